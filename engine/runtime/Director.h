@@ -1,0 +1,130 @@
+#pragma once
+
+#include "engine/base/Types.h"
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/scene/Scene.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Renderer;
+
+/// How a scene change looks: none, a fade to and from black, or a forward page turn, over `seconds`.
+struct Transition {
+    enum class Kind { None, Fade, PageTurn };
+    Kind kind = Kind::None;
+    float seconds = 0;
+    static Transition none() { return {}; }
+    static Transition fade(float seconds) { return {Kind::Fade, seconds}; }
+    static Transition pageTurn(float seconds) { return {Kind::PageTurn, seconds}; }
+};
+
+enum class ResolutionPolicy { ExactFit };
+
+/// The design resolution and how it maps onto the window (exact fit: stretched, y flipped).
+class View {
+public:
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    Size getDesignResolutionSize() const { return design_; }
+    void setFrameSize(float widthPixels, float heightPixels) { frame_ = {widthPixels, heightPixels}; }
+    Size getFrameSize() const { return frame_; }
+    /// Window pixel (origin top left, y down) to design point (origin lower left, y up), and back.
+    Vec2 pixelToDesign(Vec2 pixel) const;
+    Vec2 designToPixel(Vec2 design) const;
+
+private:
+    Size design_{1096, 640};
+    Size frame_{1096, 640};
+};
+
+/// Runs the scene stack and the frame loop on virtual time.
+///
+/// One frame (`mainLoop`): input already delivered by the backend, then actions, timers and particles of the
+/// running scene(s) advance by the frame interval, then scene requests made during the frame take effect, then
+/// nodes removed during the frame are destroyed. Requests made while a transition runs are applied when it ends
+/// (the latest wins). During a transition both scenes tick, and no input is delivered.
+class Director {
+public:
+    static Director* getInstance();
+    /// Drops every scene and resets the clock (tests and a restarted application).
+    static void resetInstance();
+
+    void runWithScene(std::unique_ptr<Scene> scene);
+    void replaceScene(std::unique_ptr<Scene> scene, Transition transition = Transition::none());
+    /// Pauses the running scene (actions, timers, input) and runs `scene` over it.
+    void pushScene(std::unique_ptr<Scene> scene);
+    /// Destroys the top scene and resumes the one underneath.
+    void popScene();
+    /// Ends the engine: the runtime stops after this frame.
+    void end();
+    bool hasEnded() const { return ended_; }
+
+    Scene* getRunningScene() const;
+    /// While a transition runs: the scene going out and the one coming in, and the progress 0..1.
+    struct TransitionState {
+        Transition transition;
+        Scene* outgoing = nullptr;
+        Scene* incoming = nullptr;
+        float progress = 0;
+    };
+    const TransitionState* getActiveTransition() const;
+    /// Scenes to draw bottom to top when no transition runs (a pushed-over scene is not drawn).
+    Scene* getSceneToDraw() const;
+
+    /// Advances one frame of virtual time.
+    void mainLoop();
+    /// Draws the current frame (scenes and transition) with a renderer.
+    void drawScene(Renderer& renderer);
+
+    void setAnimationInterval(double seconds) { interval_ = seconds; }
+    double getAnimationInterval() const { return interval_; }
+    void setDisplayStats(bool on) { displayStats_ = on; }
+    bool isDisplayStats() const { return displayStats_; }
+    /// Background and foreground: the frame loop stops and starts; nothing restarts.
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+
+    /// Virtual seconds since start: frames * interval, computed without accumulating rounding.
+    double getTotalTime() const;
+    uint64_t getTotalFrames() const { return frames_; }
+
+    View& getOpenGLView() { return view_; }
+    View& getView() { return view_; }
+    EventDispatcher& getEventDispatcher() { return dispatcher_; }
+
+    /// Hands a detached node to the end-of-frame destruction (used by Node::removeChild).
+    void deferDestroy(std::unique_ptr<Node> node);
+
+    /// Registers every node that has actions, timers or particles (used by Node; ordered by first registration).
+    void registerUpdatable(Node* node);
+    void unregisterUpdatable(Node* node);
+
+private:
+    Director();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    View view_;
+    EventDispatcher dispatcher_;
+    double interval_ = 1.0 / 60.0;
+    uint64_t frames_ = 0;
+    bool displayStats_ = false;
+    bool animating_ = true;
+    bool ended_ = false;
+};
+
+/// Factories of the game's screens by class name, so tools can start at any screen (`--start Scene_Spa`).
+class SceneRegistry {
+public:
+    using Factory = std::function<std::unique_ptr<Scene>()>;
+    static void add(const std::string& name, Factory factory);
+    static std::unique_ptr<Scene> create(const std::string& name);
+    static std::vector<std::string> names();
+};
+
+} // namespace engine

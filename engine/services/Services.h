@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/services/AudioPlayer.h"
+#include "engine/services/KeyValueStore.h"
+#include "engine/services/Platform.h"
+#include "engine/services/Resources.h"
+
+#include <memory>
+
+namespace engine {
+
+/// The process-wide services, installed by the runtime (or a test) before the game starts. Every service's
+/// calls are traced by the wrapper installed here (sound, stop, store, url, java, exit, missing).
+class Services {
+public:
+    static AudioPlayer& audio();
+    static KeyValueStore& store();
+    static Platform& platform();
+    static Resources& resources();
+
+    static void setAudio(std::unique_ptr<AudioPlayer> audio);
+    static void setStore(std::unique_ptr<KeyValueStore> store);
+    static void setPlatform(std::unique_ptr<Platform> platform);
+    static void setResources(std::unique_ptr<Resources> resources);
+    /// Back to the defaults: silent audio, memory store, a desktop platform that records, resources from
+    /// the FURBELLIA_ASSETS_DIR folder given at build time.
+    static void reset();
+};
+
+} // namespace engine

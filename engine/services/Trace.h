@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+namespace engine {
+
+/// A value in a trace event.
+using TraceValue = std::variant<std::string, int64_t, double, bool>;
+using TraceField = std::pair<std::string_view, TraceValue>;
+
+/// The run's trace: JSON Lines, one object per event with "t" (virtual seconds, 3 decimals) and "ev".
+/// Silent unless a sink is open, so production code may emit freely.
+class Trace {
+public:
+    /// Starts writing to a file ("-" for stdout); returns false when the file cannot be opened.
+    static bool open(const std::string& path);
+    /// Writes into a stream (tests).
+    static void openStream(std::ostream* out);
+    static void close();
+    static bool enabled();
+    static void emit(std::string_view ev, std::initializer_list<TraceField> fields);
+    /// Writes an already-formatted JSON object member list (used for the nested `tree` dump): the text goes
+    /// after the "t" and "ev" members.
+    static void emitRaw(std::string_view ev, std::string_view jsonMembers);
+    /// Escapes a string as a JSON string literal, quotes included.
+    static std::string quote(std::string_view text);
+};
+
+} // namespace engine

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "engine/scene/Scene.h"
+
+#include <memory>
+
+// Placeholder screen: built out by the engineer who owns this folder.
+class Scene_Spa : public engine::Layer {
+public:
+    static std::unique_ptr<engine::Scene> createScene();
+    bool init() override;
+};
