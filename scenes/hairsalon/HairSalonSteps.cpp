@@ -15,30 +15,33 @@ using namespace engine;
 
 namespace {
 
-void play(const std::string& file) { Services::audio().play(file); }
+void play(const std::string& file) {
+    Services::audio().play(file);
+}
 
 } // namespace
 
-// --- scripted steps -----------------------------------------------------------------------------------------------
+// --- scripted steps
+// -----------------------------------------------------------------------------------------------
 
 void Scene_HairSalon::shampooTest(Vec2 p) {
     if (!bubblesRect.containsPoint(p)) return;
-    shampooHeld = false;  // busy stays set until the script ends
+    shampooHeld = false; // busy stays set until the script ends
     const SalonLayout& l = *layout_;
     auto drop = [this](int i, Vec2 fall) {
         play("m_drop.mp3");
         shampooDrops[i]->setVisible(true);
         shampooDrops[i]->runAction(MoveBy::create(0.3, fall));
     };
-    shampoo->runAction(Sequence::create(
-        MoveTo::create(0.3, l.pourPoint), RotateTo::create(0.5, -60),
-        CallFunc::create([drop, fall = l.firstDropFall] { drop(0, fall); }), DelayTime::create(1),
-        CallFunc::create([this, drop, fall = l.secondDropFall] {
-            drop(1, fall);
-            Animations::changetexture(toolIcons[0], "shs_tool_1_1.png");
-        }),
-        DelayTime::create(0.3), RotateTo::create(0.5, 0), MoveTo::create(0.7, kShampooRest), DelayTime::create(0.4),
-        CallFunc::create([this] { shampooFinish(); })));
+    shampoo->runAction(
+        Sequence::create(MoveTo::create(0.3, l.pourPoint), RotateTo::create(0.5, -60),
+                         CallFunc::create([drop, fall = l.firstDropFall] { drop(0, fall); }),
+                         DelayTime::create(1), CallFunc::create([this, drop, fall = l.secondDropFall] {
+                             drop(1, fall);
+                             Animations::changetexture(toolIcons[0], "shs_tool_1_1.png");
+                         }),
+                         DelayTime::create(0.3), RotateTo::create(0.5, 0), MoveTo::create(0.7, kShampooRest),
+                         DelayTime::create(0.4), CallFunc::create([this] { shampooFinish(); })));
 }
 
 void Scene_HairSalon::shampooFinish() {
@@ -54,7 +57,8 @@ void Scene_HairSalon::combTest(Vec2 p) {
     combHeld = false;
     doneParticle->setPosition(454, 420);
     const SalonLayout& l = *layout_;
-    runAction(Sequence::create(DelayTime::create(l.combSoundDelay), CallFunc::create([] { play("m_comb.mp3"); })));
+    runAction(
+        Sequence::create(DelayTime::create(l.combSoundDelay), CallFunc::create([] { play("m_comb.mp3"); })));
     if (l.combStraightens) {
         comb->runAction(Sequence::create(MoveTo::create(1, l.combPath[0]), MoveTo::create(1, l.combPath[1]),
                                          DelayTime::create(1)));
@@ -68,7 +72,7 @@ void Scene_HairSalon::combTest(Vec2 p) {
 }
 
 void Scene_HairSalon::combFinish() {
-    sendHome(comb, 3, [this] {
+    game::flyHome(comb, kToolHome[3], [this] {
         comb->setVisible(false);
         busy = false;
         combHeld = false;
@@ -88,21 +92,23 @@ void Scene_HairSalon::scissorsTest(Vec2 p) {
     };
     auto close = [this] { Animations::changetexture(scissors, "shs_sccissor_1.png"); };
     // The snipping runs on straightHair so that the finish can stop it in one go.
-    straightHair->runAction(RepeatForever::create(
-        Sequence::create(CallFunc::create(open), DelayTime::create(0.2), CallFunc::create(close),
-                         DelayTime::create(0.2), CallFunc::create(open), DelayTime::create(0.2),
-                         CallFunc::create(close), DelayTime::create(0.2))));
+    straightHair->runAction(RepeatForever::create(Sequence::create(
+        CallFunc::create(open), DelayTime::create(0.2), CallFunc::create(close), DelayTime::create(0.2),
+        CallFunc::create(open), DelayTime::create(0.2), CallFunc::create(close), DelayTime::create(0.2))));
 
     const SalonLayout& l = *layout_;
     scissors->runAction(Sequence::create(
         RotateTo::create(0.5, 50), MoveTo::create(l.scissorsPath[0].seconds, l.scissorsPath[0].to),
         MoveTo::create(l.scissorsPath[1].seconds, l.scissorsPath[1].to),
         CallFunc::create([this] { Animations::changetexture(straightHair, "shs_hair_cut _1.png"); }),
-        DelayTime::create(0.6), MoveTo::create(1, kToolHome[4]), CallFunc::create([this] { scissorsFinish(); })));
+        DelayTime::create(0.6), MoveTo::create(1, kToolHome[4]),
+        CallFunc::create([this] { scissorsFinish(); })));
     switch (l.hairCut) {
-    case SalonLayout::HairCut::None: break;
+    case SalonLayout::HairCut::None:
+        break;
     case SalonLayout::HairCut::FadeOut:
-        hair->runAction(Sequence::create(DelayTime::create(l.hairCutDelay), FadeOut::create(l.hairCutSeconds)));
+        hair->runAction(
+            Sequence::create(DelayTime::create(l.hairCutDelay), FadeOut::create(l.hairCutSeconds)));
         break;
     case SalonLayout::HairCut::Drop:
         hair->runAction(Sequence::create(DelayTime::create(l.hairCutDelay),
@@ -121,93 +127,52 @@ void Scene_HairSalon::scissorsFinish() {
     closingSequence();
 }
 
-// --- rubbed steps -------------------------------------------------------------------------------------------------
+// --- rubbed steps
+// -------------------------------------------------------------------------------------------------
 
-void Scene_HairSalon::soapTest(Vec2 p) {
-    if (!bubblesRect.containsPoint(p)) return;
-    bringInBarFrame();
-    progressBar->setPercentage(soapProgress);
-    soapProgress += 0.5f;
-    bubbles->setOpacity(static_cast<uint8_t>(++foamLevel));
-    if (soundTick % 20 == 0) play("m_towel.mp3");
-    soundTick += 2;
-    if (soapProgress < 100) return;
-    soapProgress = 100;
-    foamLevel = 255;
-    bubbles->setOpacity(255);
-    progressBar->setPercentage(100);
-    soapHeld = false;
-    soapDone = true;
-    for (Sprite* d : shampooDrops) d->setVisible(false);
-    sendHome(soap, 0, [this] {
+void Scene_HairSalon::buildRubbingSteps() {
+    soapStep.tool = soap;
+    soapStep.home = kToolHome[0];
+    soapStep.levels = {{&foamLevel, +1, 255, {bubbles}}};
+    soapStep.sound = {"m_towel.mp3", 20, false};
+    soapStep.onFinished = [this] {
+        for (Sprite* d : shampooDrops)
+            d->setVisible(false);
+    };
+    soapStep.putAway = [this] {
         soap->setVisible(false);
-        soapDone = true;
+        soapStep.done = true;
         busy = false;
-        tremble(1);
-        wiggle(1);
-        stepFinish();
-    });
-}
+        trembleAndWiggle(1);
+    };
 
-void Scene_HairSalon::showerTest(Vec2 p) {
-    if (!bubblesRect.containsPoint(p + Vec2(0, 100))) return;
-    bringInBarFrame();
-    progressBar->setPercentage(showerProgress);
-    showerProgress += 0.5f;
-    bubbles->setOpacity(static_cast<uint8_t>(--rinseLevel));
-    drops->setOpacity(static_cast<uint8_t>(++wetLevel));
-    soundTick += 2;
-    if (soundTick % 20 == 0) play("m_shower.mp3");
-    if (showerProgress < 100) return;
-    showerProgress = 100;
-    rinseLevel = 0;
-    wetLevel = 255;
-    bubbles->setOpacity(0);
-    drops->setOpacity(255);
-    showerHeld = false;
-    showerDone = true;
-    MyClass::Sparking(doneParticle, 5);
-    busy = false;  // the dryer may be taken while the shower flies home
-    showerParticle->stopSystem();
-    sendHome(shower, 1, [this] {
-        // busy is not cleared here: it was cleared when the rinse ended, and by now it may belong to the dryer.
+    showerStep.tool = shower;
+    showerStep.home = kToolHome[1];
+    showerStep.testOffset = Vec2(0, 100);
+    showerStep.levels = {{&rinseLevel, -1, 0, {bubbles}}, {&wetLevel, +1, 255, {drops}}};
+    showerStep.sound = {"m_shower.mp3", 20, true};
+    showerStep.barFullOnFinish = false;
+    showerStep.onFinished = [this] {
+        MyClass::Sparking(doneParticle, 5);
+        busy = false; // the dryer may be taken while the shower flies home
+        showerParticle->stopSystem();
+    };
+    showerStep.putAway = [this] {
+        // No busy = false here: it was cleared when the rinse ended and may by now belong to the dryer.
         shower->setVisible(false);
-        showerDone = true;
-        tremble(2);
-        wiggle(2);
-        stepFinish();
-    });
-}
+        showerStep.done = true;
+        trembleAndWiggle(2);
+    };
 
-void Scene_HairSalon::dryerTest(Vec2 p) {
-    if (!dropsRect.containsPoint(p)) return;
-    bringInBarFrame();
-    Animations::changetexture(dryer, "shs_dryer_2.png");
-    progressBar->setPercentage(dryerProgress);
-    dryerProgress += 0.5f;
-    drops->setOpacity(static_cast<uint8_t>(--dryLevel));
-    if (soundTick % 50 == 0) play("m_dryer.mp3");
-    soundTick += 2;
-    if (dryerProgress < 100) return;
-    dryerProgress = 100;
-    dryLevel = 0;
-    drops->setOpacity(0);
-    progressBar->setPercentage(100);
-    dryerHeld = false;
-    dryerDone = true;
-    sendHome(dryer, 2, [this] {
+    dryerStep.tool = dryer;
+    dryerStep.home = kToolHome[2];
+    dryerStep.levels = {{&dryLevel, -1, 0, {drops}}};
+    dryerStep.sound = {"m_dryer.mp3", 50, false};
+    dryerStep.onCounted = [this] { Animations::changetexture(dryer, "shs_dryer_2.png"); };
+    dryerStep.putAway = [this] {
         dryer->setVisible(false);
-        dryerDone = true;
+        dryerStep.done = true;
         busy = false;
-        tremble(3);
-        wiggle(3);
-        stepFinish();
-    });
-}
-
-void Scene_HairSalon::stepFinish() {
-    progressBar->setPercentage(0);
-    Animations::changetexture(barFrame, "shs_barbg_1.png");
-    barFrame->runAction(
-        Sequence::create(MoveTo::create(0.8, Vec2(298, 320)), CallFunc::create([] { play("m_btn.mp3"); })));
+        trembleAndWiggle(3);
+    };
 }

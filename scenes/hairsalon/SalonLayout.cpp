@@ -58,4 +58,6 @@ const SalonLayout kLayouts[3] = {
 
 } // namespace
 
-const SalonLayout& salonLayout(int animal) { return kLayouts[(animal >= 0 && animal <= 2) ? animal : 0]; }
+const SalonLayout& salonLayout(int animal) {
+    return kLayouts[(animal >= 0 && animal <= 2) ? animal : 0];
+}

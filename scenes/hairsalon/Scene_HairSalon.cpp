@@ -25,7 +25,9 @@ std::string numbered(const std::string& prefix, int n, const std::string& suffix
     return prefix + std::to_string(n) + suffix;
 }
 
-void play(const std::string& file) { Services::audio().play(file); }
+void play(const std::string& file) {
+    Services::audio().play(file);
+}
 
 } // namespace
 
@@ -64,8 +66,8 @@ bool Scene_HairSalon::init() {
     buildNodes();
 
     runAction(Sequence::create(DelayTime::create(1), CallFunc::create([this] { story(); })));
-    runAction(RepeatForever::create(Sequence::create(DelayTime::create(10), CallFunc::create([this] { sparking(); }),
-                                                     DelayTime::create(10))));
+    runAction(RepeatForever::create(Sequence::create(
+        DelayTime::create(10), CallFunc::create([this] { sparking(); }), DelayTime::create(10))));
 
     KeyboardListener keys;
     keys.onKeyReleased = [this](KeyCode key) { onKeyReleased(key); };
@@ -96,7 +98,8 @@ void Scene_HairSalon::buildNodes() {
     MyClass::eyeOpenClose(eyes);
     for (int k = 0; k < kSlots; ++k) {
         std::string name = numbered("toolIcon", k + 1, "");
-        toolIcons[k] = sprite(numbered("shs_tool_", k + 1, ".png"), kToolHome[k] + Vec2(500, 0), 4, name.c_str());
+        toolIcons[k] =
+            sprite(numbered("shs_tool_", k + 1, ".png"), kToolHome[k] + Vec2(500, 0), 4, name.c_str());
     }
     hair = sprite(numbered("shs_hair_", n, ".png"), game::kDesignCentre, 3, "hair");
     straightHair = sprite("shs_hairs_straight.png", game::kDesignCentre, 3, "straightHair");
@@ -108,7 +111,8 @@ void Scene_HairSalon::buildNodes() {
     dryer = sprite("shs_dryer_1.png", kToolHome[2], 16, "dryer");
     soap = sprite("sspa_soap.png", kToolHome[0], 17, "soap");
     scissors = sprite("shs_sccissor_1.png", kToolHome[4], 16, "scissors");
-    for (Sprite* tool : {shampoo, shower, comb, dryer, soap, scissors}) tool->setVisible(false);
+    for (Sprite* tool : {shampoo, shower, comb, dryer, soap, scissors})
+        tool->setVisible(false);
 
     doneParticle = particle(this, "p_done.plist", Vec2(598, 470), 50, "doneParticle");
     showerParticle = particle(shower, "p_shower.plist", Vec2(3, 297), 5, "showerParticle");
@@ -125,6 +129,7 @@ void Scene_HairSalon::buildNodes() {
     drops = sprite("shs_drops_1.png", layout_->dropsPosition, 3, "drops");
     drops->setOpacity(0);
     touchParticle = particle(this, "p_touch.plist", game::kDesignCentre, 50, "touchParticle");
+    trail.particle = touchParticle;
 
     barFrame = sprite("shs_barbg.png", Vec2(48, 320), 13, "barFrame");
     progressBar = addChild(ProgressBar::create("shs_bar.png"), 12);
@@ -134,67 +139,51 @@ void Scene_HairSalon::buildNodes() {
     progressBar->setMidpoint(Vec2(0, 0));
     progressBar->setBarChangeRate(Vec2(1, 0));
     progressBar->setPercentage(0);
+    panel = {barFrame, progressBar, Vec2(298, 320)};
+    buildRubbingSteps();
 }
 
 void Scene_HairSalon::story() {
-    std::vector<ActionPtr> intro;
-    intro.push_back(DelayTime::create(1));
-    intro.push_back(DelayTime::create(0.5));
-    intro.push_back(CallFunc::create([this] { dropInIcon(); }));
-    for (int i = 1; i < kSlots; ++i) {
-        intro.push_back(DelayTime::create(0.3));
-        intro.push_back(CallFunc::create([this] { dropInIcon(); }));
-    }
-    intro.push_back(DelayTime::create(0.2));
-    intro.push_back(CallFunc::create([this] {
-        ready = true;
-        wiggle(0);
-    }));
-    runAction(Sequence::create(std::move(intro)));
+    runAction(Sequence::create(DelayTime::create(1), game::trayIntro(
+                                                         kSlots, [this] { dropInIcon(); },
+                                                         [this] {
+                                                             ready = true;
+                                                             wiggle(0);
+                                                         })));
 }
 
 void Scene_HairSalon::dropInIcon() {
     ++slideIndex;
-    toolIcons[slideIndex]->runAction(
-        Sequence::create(MoveTo::create(0.4, kToolHome[slideIndex]), CallFunc::create([] { play("m_btn.mp3"); }),
-                         MoveBy::create(0.1, Vec2(0, -30)), MoveBy::create(0.1, Vec2(0, 30))));
+    toolIcons[slideIndex]->runAction(game::slideIn(kToolHome[slideIndex]));
 }
 
-void Scene_HairSalon::sparking() { play(game::animalVoice(animal)); }
+void Scene_HairSalon::sparking() {
+    play(game::animalVoice(animal));
+}
 
 void Scene_HairSalon::wiggle(int slot) {
-    toolIcons[slot]->runAction(
-        RepeatForever::create(Sequence::create(RotateTo::create(0.3, 4), RotateTo::create(0.3, -4))));
+    toolIcons[slot]->runAction(game::wiggle());
 }
 
-void Scene_HairSalon::tremble(int slot) {
-    toolIcons[slot]->runAction(
-        RepeatForever::create(Sequence::create(MoveBy::create(0.3, Vec2(-3, 5)), MoveBy::create(0.3, Vec2(3, -5)))));
+void Scene_HairSalon::trembleAndWiggle(int slot) {
+    toolIcons[slot]->runAction(RepeatForever::create(game::tremble()));
+    wiggle(slot);
 }
 
-void Scene_HairSalon::bringInBarFrame() {
-    Animations::changetexture(barFrame, "shs_barbg.png");
-    barFrame->setPosition(548, 320);
-}
-
-// --- touches ------------------------------------------------------------------------------------------------------
+// --- touches
+// ------------------------------------------------------------------------------------------------------
 
 void Scene_HairSalon::takeTool(Sprite* tool, bool& held, int slot) {
     play("m_click.mp3");
     held = true;
     busy = true;
-    toolIcons[slot]->stopAllActions();
-    toolIcons[slot]->setRotation(0);
+    game::stopHint(toolIcons[slot]);
     tool->setVisible(true);
 }
 
 bool Scene_HairSalon::onTouchBegan(Touch* touch) {
     const Vec2 p = touch->getLocation();
-    touchParticle->setPosition(p);
-    if (!touchParticleOn) {
-        touchParticleOn = true;
-        touchParticle->resetSystem();
-    }
+    trail.began(p);
 
     shampooRect = shampoo->getBoundingBox();
     soapRect = soap->getBoundingBox();
@@ -206,32 +195,34 @@ bool Scene_HairSalon::onTouchBegan(Touch* touch) {
     dropsRect = drops->getBoundingBox();
     bodyRect = body->getBoundingBox();
 
+    // Taking a tool sets busy, so one touch takes at most one tool.
     if (shampooRect.containsPoint(p) && !busy && !shampooHeld && ready && !shampooDone) {
         takeTool(shampoo, shampooHeld, 0);
         shampoo->setRotation(0);
         if (animal == 2) shampoo->setScale(0.5f);
     }
-    if (soapRect.containsPoint(p) && !busy && !soapHeld && shampooDone && !soapDone) {
-        takeTool(soap, soapHeld, 0);
-        bringInBarFrame();
+    if (soapRect.containsPoint(p) && !busy && !soapStep.held && shampooDone && !soapStep.done) {
+        takeTool(soap, soapStep.held, 0);
+        panel.bringIn();
     }
-    if (showerRect.containsPoint(p) && !busy && !showerHeld && soapDone && !showerDone) {
-        takeTool(shower, showerHeld, 1);
-        bringInBarFrame();
+    if (showerRect.containsPoint(p) && !busy && !showerStep.held && soapStep.done && !showerStep.done) {
+        takeTool(shower, showerStep.held, 1);
+        panel.bringIn();
         showerParticle->resetSystem();
     }
-    if (dryerRect.containsPoint(p) && !busy && !dryerHeld && showerDone && !dryerDone) {
-        takeTool(dryer, dryerHeld, 2);
-        bringInBarFrame();
+    if (dryerRect.containsPoint(p) && !busy && !dryerStep.held && showerStep.done && !dryerStep.done) {
+        takeTool(dryer, dryerStep.held, 2);
+        panel.bringIn();
     }
     if (combRect.containsPoint(p) && !busy && !combHeld && !combDone) takeTool(comb, combHeld, 3);
-    if (scissorsRect.containsPoint(p) && !busy && !scissorsHeld && !scissorsDone) takeTool(scissors, scissorsHeld, 4);
+    if (scissorsRect.containsPoint(p) && !busy && !scissorsHeld && !scissorsDone)
+        takeTool(scissors, scissorsHeld, 4);
     return true;
 }
 
 void Scene_HairSalon::onTouchMoved(Touch* touch) {
     const Vec2 p = touch->getLocation();
-    if (touchParticleOn) touchParticle->setPosition(p);
+    trail.moved(p);
     if (shampooHeld) {
         shampoo->setPosition(p);
         shampooTest(p);
@@ -244,44 +235,28 @@ void Scene_HairSalon::onTouchMoved(Touch* touch) {
         scissors->setPosition(p);
         scissorsTest(p);
     }
-    if (soapHeld) {
-        soap->setPosition(p);
-        soapTest(p);
-    }
-    if (showerHeld) {
-        shower->setPosition(p);
-        showerTest(p);
-    }
-    if (dryerHeld) {
-        dryer->setPosition(p);
-        dryerTest(p);
-    }
-}
-
-void Scene_HairSalon::sendHome(Sprite* tool, int slot, std::function<void()> arrived) {
-    tool->runAction(Sequence::create(MoveTo::create(1, kToolHome[slot]), CallFunc::create(std::move(arrived))));
+    soapStep.rub(p, bubblesRect, soundTick, panel);
+    showerStep.rub(p, bubblesRect, soundTick, panel);
+    dryerStep.rub(p, dropsRect, soundTick, panel);
 }
 
 void Scene_HairSalon::onTouchEnded(Touch*) {
-    if (touchParticleOn) {
-        touchParticle->stopSystem();
-        touchParticleOn = false;
-    }
+    trail.ended();
     // The shampoo and the scissors have no release: they stay where the finger left them, still held.
-    if (showerHeld) {
-        showerHeld = false;
-        bringInBarFrame();
-        sendHome(shower, 1, [this] {
+    if (showerStep.held) {
+        showerStep.held = false;
+        panel.bringIn();
+        game::flyHome(shower, kToolHome[1], [this] {
             busy = false;
             shower->setVisible(false);
             showerParticle->stopSystem();
             wiggle(1);
         });
     }
-    if (soapHeld) {
-        soapHeld = false;
-        bringInBarFrame();
-        sendHome(soap, 0, [this] {
+    if (soapStep.held) {
+        soapStep.held = false;
+        panel.bringIn();
+        game::flyHome(soap, kToolHome[0], [this] {
             soap->setVisible(false);
             wiggle(0);
             busy = false;
@@ -289,15 +264,15 @@ void Scene_HairSalon::onTouchEnded(Touch*) {
     }
     if (combHeld) {
         combHeld = false;
-        sendHome(comb, 3, [this] {
+        game::flyHome(comb, kToolHome[3], [this] {
             comb->setVisible(false);
             wiggle(3);
             busy = false;
         });
     }
-    if (dryerHeld) {
-        dryerHeld = false;
-        sendHome(dryer, 2, [this] {
+    if (dryerStep.held) {
+        dryerStep.held = false;
+        game::flyHome(dryer, kToolHome[2], [this] {
             dryer->setVisible(false);
             wiggle(2);
             busy = false;
@@ -305,7 +280,8 @@ void Scene_HairSalon::onTouchEnded(Touch*) {
     }
 }
 
-// --- the way out --------------------------------------------------------------------------------------------------
+// --- the way out
+// --------------------------------------------------------------------------------------------------
 
 void Scene_HairSalon::closingSequence() {
     std::vector<ActionPtr> steps;
@@ -322,9 +298,9 @@ void Scene_HairSalon::closingSequence() {
 
 void Scene_HairSalon::bounceIcon() {
     ++bounceIndex;
-    toolIcons[bounceIndex]->runAction(
-        Sequence::create(MoveTo::create(0.4, kToolHome[bounceIndex]), CallFunc::create([] { play("m_btn.mp3"); }),
-                         MoveBy::create(0.1, Vec2(0, -30)), MoveBy::create(0.1, Vec2(0, 30))));
+    toolIcons[bounceIndex]->runAction(Sequence::create(
+        MoveTo::create(0.4, kToolHome[bounceIndex]), CallFunc::create([] { play("m_btn.mp3"); }),
+        MoveBy::create(0.1, Vec2(0, -30)), MoveBy::create(0.1, Vec2(0, 30))));
 }
 
 void Scene_HairSalon::menuCloseCallback(MenuItemImage* sender) {

@@ -3,6 +3,8 @@
 #include "engine/base/Types.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/scene/Scene.h"
+#include "scenes/common/RubbingStep.h"
+#include "scenes/common/ToolTray.h"
 
 #include <functional>
 #include <memory>
@@ -35,18 +37,18 @@ public:
     void onKeyReleased(engine::KeyCode key);
 
     static constexpr int kSlots = 5;
-    static constexpr engine::Vec2 kToolHome[kSlots] = {{1008, 540}, {1013, 435}, {1008, 310}, {1013, 210}, {1013, 95}};
+    static constexpr engine::Vec2 kToolHome[kSlots] = {
+        {1008, 540}, {1013, 435}, {1008, 310}, {1013, 210}, {1013, 95}};
     static constexpr engine::Vec2 kShampooRest{1248, 320};
 
     // State, public so tests can read it; only the scene writes it.
     int animal = 0;
     bool ready = false;
     bool busy = false;
-    bool shampooHeld = false, soapHeld = false, showerHeld = false, dryerHeld = false, combHeld = false,
-         scissorsHeld = false;
-    bool shampooDone = false, soapDone = false, showerDone = false, dryerDone = false, combDone = false,
-         scissorsDone = false;
-    float soapProgress = 0, showerProgress = 0, dryerProgress = 0;
+    bool shampooHeld = false, combHeld = false, scissorsHeld = false;
+    bool shampooDone = false, combDone = false, scissorsDone = false;
+    /// The rubbed steps keep their held and done flags and their progress in percent here.
+    game::RubbingStep soapStep, showerStep, dryerStep;
     int foamLevel = 0;
     int rinseLevel = 255;
     int wetLevel = 0;
@@ -54,7 +56,8 @@ public:
     int soundTick = 0;
     int slideIndex = -1;
     int bounceIndex = -1;
-    bool touchParticleOn = false;
+    /// The finger sparkle (`touchParticle`) and its `touchParticleOn` flag.
+    game::TouchTrail trail;
     bool backLatch = false;
 
     engine::Rect shampooRect, soapRect, showerRect, dryerRect, combRect, scissorsRect, bubblesRect, dropsRect,
@@ -80,28 +83,25 @@ public:
     engine::ParticleSystem* touchParticle = nullptr;
     engine::Sprite* barFrame = nullptr;
     engine::ProgressBar* progressBar = nullptr;
+    /// `barFrame` and `progressBar`; stepFinish slides the frame aside to (298, 320).
+    game::ProgressPanel panel;
 
 private:
     void buildNodes();
     void dropInIcon();
     void bounceIcon();
+    void buildRubbingSteps();
     void wiggle(int slot);
-    void tremble(int slot);
-    void bringInBarFrame();
+    /// The hint after a finished rubbed step: the tremble together with the wiggle.
+    void trembleAndWiggle(int slot);
     void takeTool(engine::Sprite* tool, bool& held, int slot);
-    /// Flies a released tool home; `arrived` runs when it is there.
-    void sendHome(engine::Sprite* tool, int slot, std::function<void()> arrived);
 
     void shampooTest(engine::Vec2 p);
     void combTest(engine::Vec2 p);
     void scissorsTest(engine::Vec2 p);
-    void soapTest(engine::Vec2 p);
-    void showerTest(engine::Vec2 p);
-    void dryerTest(engine::Vec2 p);
     void shampooFinish();
     void combFinish();
     void scissorsFinish();
-    void stepFinish();
     void closingSequence();
 
     const SalonLayout* layout_ = nullptr;
