@@ -166,7 +166,7 @@ void Scene_HairSalon::wiggle(int slot) {
 }
 
 void Scene_HairSalon::trembleAndWiggle(int slot) {
-    toolIcons[slot]->runAction(RepeatForever::create(game::tremble()));
+    toolIcons[slot]->runAction(game::trembleForever());
     wiggle(slot);
 }
 
@@ -177,6 +177,8 @@ void Scene_HairSalon::takeTool(Sprite* tool, bool& held, int slot) {
     play("m_click.mp3");
     held = true;
     busy = true;
+    // Only the hints stop: an icon still dropping in (the comb and scissors can be taken during the intro) or
+    // bouncing at the close carries on to its slot.
     game::stopHint(toolIcons[slot]);
     tool->setVisible(true);
 }

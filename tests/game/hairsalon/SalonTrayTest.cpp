@@ -239,3 +239,20 @@ TEST_F(SalonTest, ShampooAndScissorsStayWhereTheFingerLeftThem) {
     move(Vec2(210, 600));
     EXPECT_EQ(salon->scissors->getPosition(), Vec2(210, 600));
 }
+
+TEST_F(SalonTest, TakingATrayToolStopsOnlyTheHintsOfItsIcon) {
+    start();
+    engine.advanceTo(2.6); // icon 4 is dropping in
+    down(slot(4));
+    ASSERT_TRUE(salon->combHeld);
+    up(Vec2(700, 600));
+    engine.advanceTo(3.5);
+    EXPECT_EQ(salon->toolIcons[3]->getPosition(), slot(4)) << "the drop-in carried on to the slot";
+
+    engine.advance(1.5);
+    salon->toolIcons[3]->runAction(game::trembleForever());
+    engine.advance(0.45);
+    down(slot(4));
+    EXPECT_EQ(salon->toolIcons[3]->getNumberOfRunningActions(), 0u) << "wiggle and tremble ended";
+    EXPECT_FLOAT_EQ(salon->toolIcons[3]->getRotation(), 0);
+}
