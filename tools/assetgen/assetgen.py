@@ -101,6 +101,7 @@ def main():
         sheet.contact_sheet(args.out, manifest, args.sheet)
     if args.preview:
         sheet.previews(args.out, args.preview)
+        sheet.screens(args.out, args.preview)
     print("done in %.1f s" % (time.time() - t0))
 
 
