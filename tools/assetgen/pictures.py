@@ -190,7 +190,7 @@ def dirt(c):
     kept = []
     for _ in range(4000):
         lx, ly = rnd.uniform(-290, 290), rnd.uniform(-230, 230)
-        r = rnd.uniform(9, 17)
+        r = rnd.uniform(12, 21)
         hits_face = False
         ok = True
         for i in (CAT, ZEBRA, LION):
@@ -202,7 +202,7 @@ def dirt(c):
                 ok = False
         if ok and hits_face and all(math.hypot(lx - kx, ly - ky) > r + kr + 10 for kx, ky, kr in kept):
             kept.append((lx, ly, r))
-        if len(kept) >= 18:
+        if len(kept) >= 26:
             break
     for (lx, ly, r) in kept:
         mud(c, lx, ly, r, rnd)
@@ -729,8 +729,8 @@ def table_of_pictures():
     P["shs_comb.png"] = local(130, 90, lambda cv: ui.comb(cv.ctx, 65, 48, 1.1))
     P["shs_dryer_1.png"] = local(150, 120, lambda cv: ui.dryer(cv.ctx, 80, 62, 1.15, False))
     P["shs_dryer_2.png"] = local(150, 120, lambda cv: ui.dryer(cv.ctx, 80, 62, 1.15, True))
-    P["shs_sccissor_1.png"] = local(110, 110, lambda cv: ui.scissors(cv.ctx, 55, 52, 1.0, False))
-    P["shs_sccissor_2.png"] = local(110, 110, lambda cv: ui.scissors(cv.ctx, 55, 52, 1.0, True))
+    P["shs_sccissor_1.png"] = local(110, 110, lambda cv: ui.scissors(cv.ctx, 55, 50, 1.05, False))
+    P["shs_sccissor_2.png"] = local(110, 110, lambda cv: ui.scissors(cv.ctx, 55, 50, 1.05, True))
     trays = {"sspa_tool_1.png": ("soap", "#BDEBFF"), "sspa_tool_2.png": ("shower", "#C8F0FF"),
              "sspa_tool_3.png": ("towel", "#FFE0EE"), "sspa_tool_4.png": ("pin", "#FFF0C0"),
              "sspa_tool_5.png": ("brush", "#E8DCFF"), "shs_tool_1.png": ("shampoo", "#FFE0EE"),

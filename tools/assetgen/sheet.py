@@ -12,6 +12,26 @@ from canvas import text
 HEADER = "# Furbellia assets: name<TAB>kind<TAB>size (png/jpg: WxH pixels, mp3: seconds, font and plist: empty)\n"
 
 
+def update_doc(doc, m):
+    """Rewrite the size table of docs/art.md between its two marker lines."""
+    if not os.path.exists(doc):
+        return
+    with open(doc, encoding="utf-8") as f:
+        text_ = f.read()
+    start, end = "<!-- sizes: written by tools/assetgen -->", "<!-- /sizes -->"
+    if start not in text_ or end not in text_:
+        return
+    rows = ["| File | Kind | Size |", "|---|---|---|"]
+    for name in sorted(m):
+        kind, size = m[name]
+        size = {"mp3": size + " s", "png": size, "jpg": size}.get(kind, "")
+        rows.append("| `%s` | %s | %s |" % (name, kind, size))
+    head, rest = text_.split(start, 1)
+    tail = rest.split(end, 1)[1]
+    with open(doc, "w", encoding="utf-8") as f:
+        f.write(head + start + "\n" + "\n".join(rows) + "\n" + end + tail)
+
+
 def read_manifest(out):
     path = os.path.join(out, "MANIFEST")
     m = {}
