@@ -9,11 +9,20 @@ using namespace engine;
 namespace game {
 
 ActionPtr wiggle() {
-    return RepeatForever::create(Sequence::create(RotateTo::create(0.3, 4), RotateTo::create(0.3, -4)));
+    auto action =
+        RepeatForever::create(Sequence::create(RotateTo::create(0.3, 4), RotateTo::create(0.3, -4)));
+    action->setTag(kHintTag);
+    return action;
 }
 
 ActionPtr tremble() {
     return Sequence::create(MoveBy::create(0.3, Vec2(-3, 5)), MoveBy::create(0.3, Vec2(3, -5)));
+}
+
+ActionPtr trembleForever() {
+    auto action = RepeatForever::create(tremble());
+    action->setTag(kHintTag);
+    return action;
 }
 
 ActionPtr slideIn(Vec2 home) {
@@ -34,7 +43,12 @@ ActionPtr trayIntro(int icons, std::function<void()> slide, std::function<void()
 }
 
 void stopHint(Node* icon) {
-    icon->stopAllActions();
+    // A finished step may have started a second wiggle on an icon that already rocked; end them all.
+    size_t before;
+    do {
+        before = icon->getNumberOfRunningActions();
+        icon->stopActionByTag(kHintTag);
+    } while (icon->getNumberOfRunningActions() < before);
     icon->setRotation(0);
 }
 

@@ -26,6 +26,9 @@ class ParticleSystem;
 
 namespace game {
 
+/// Tag of the hint actions (wiggle, trembleForever) so that stopHint can end them alone.
+inline constexpr int kHintTag = 7001;
+
 /// Seconds a released or finished tool takes to fly back to its tray slot.
 inline constexpr double kFlyHomeSeconds = 1.0;
 
@@ -35,6 +38,9 @@ engine::ActionPtr wiggle();
 /// One round of the little shake: move by (-3, 5) in 0.3 s, then by (3, -5) in 0.3 s (back where it was).
 engine::ActionPtr tremble();
 
+/// The tremble repeated for ever, as a hint on a tray icon (tagged like the wiggle).
+engine::ActionPtr trembleForever();
+
 /// One tray icon sliding in: move to `home` in 0.4 s, "m_btn.mp3", then a bounce of 30 down and up in 0.1 s
 /// each.
 engine::ActionPtr slideIn(engine::Vec2 home);
@@ -43,7 +49,7 @@ engine::ActionPtr slideIn(engine::Vec2 home);
 /// `slide`; finally wait 0.2 s, `ready`.
 engine::ActionPtr trayIntro(int icons, std::function<void()> slide, std::function<void()> ready);
 
-/// Ends whatever hint runs on a tray icon and stands it upright again.
+/// Ends the hints running on a tray icon and stands it upright again; other actions (its slide-in) go on.
 void stopHint(engine::Node* icon);
 
 /// Sends a tool back to its slot: move to `home` in 1 s, then `arrived` (the tool's release callback).
