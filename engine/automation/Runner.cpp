@@ -16,6 +16,7 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -41,6 +42,13 @@ constexpr int kMaxStepsPerFrame = 5;
 int usageError(const std::string& message) {
     std::fprintf(stderr, "furbellia: %s\n%s", message.c_str(), automation::usageText());
     return 2;
+}
+
+int unknownScene(const std::string& name) {
+    std::string known;
+    for (const auto& n : SceneRegistry::names())
+        known += " " + n;
+    return usageError("option --start: unknown scene '" + name + "' (known:" + known + ")");
 }
 
 std::string defaultStorePath() {
@@ -198,15 +206,24 @@ int Session::launch() {
     }
     app_->applicationDidFinishLaunching();
     if (!options_.startScene.empty()) {
-        auto scene = SceneRegistry::create(options_.startScene);
-        if (!scene) {
-            std::string known;
-            for (const auto& name : SceneRegistry::names())
-                known += " " + name;
-            return usageError("option --start: unknown scene '" + options_.startScene + "' (known:" + known +
-                              ")");
+        // The first scene goes before any frame has run, so the named one is the first to run (trace op
+        // "run"); what the launch set up on the director stays.
+        Size design = director->getView().getDesignResolutionSize();
+        double interval = director->getAnimationInterval();
+        bool stats = director->isDisplayStats();
+        Director::resetInstance();
+        director = Director::getInstance();
+        director->getView().setDesignResolutionSize(design.width, design.height, ResolutionPolicy::ExactFit);
+        director->setAnimationInterval(interval);
+        director->setDisplayStats(stats);
+        if (window_) {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(window_, &w, &h);
+            director->getView().setFrameSize(static_cast<float>(w), static_cast<float>(h));
         }
-        director->replaceScene(std::move(scene), Transition::none());
+        auto scene = SceneRegistry::create(options_.startScene);
+        if (!scene) return unknownScene(options_.startScene);
+        director->runWithScene(std::move(scene));
     }
     if (window_)
         renderer_ =
@@ -463,6 +480,12 @@ int runApplication(int argc, char** argv) {
         auto parsed = automation::parseScript(text, error);
         if (!parsed) return usageError("script " + options->scriptPath + " " + error);
         script = std::move(*parsed);
+    }
+    // Screens usually register when the application is made, so a wrong name is caught before anything runs.
+    if (!options->startScene.empty()) {
+        auto known = SceneRegistry::names();
+        if (!known.empty() && std::find(known.begin(), known.end(), options->startScene) == known.end())
+            return unknownScene(options->startScene);
     }
     Session session(std::move(*options), std::move(script));
     return session.run();

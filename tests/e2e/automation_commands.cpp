@@ -40,8 +40,9 @@ TEST(Automation, AScriptUsingEveryCommandTracesWhatItDid) {
     EXPECT_FALSE(run.events("sound").empty());
 
     auto captures = run.events("capture");
-    ASSERT_EQ(captures.size(), 1u);
+    ASSERT_EQ(captures.size(), 2u); // with --capture the last frame is kept as end.png too
     EXPECT_EQ(captures[0].str("file"), "home.png");
+    EXPECT_EQ(captures[1].str("file"), "end.png");
     EXPECT_NEAR(captures[0].t, 2.5, 1.0 / 60);
     EXPECT_EQ(pngSize(dir / "home.png"), std::make_pair(1096, 640)) << "no capture written";
 
