@@ -131,6 +131,7 @@ def round_script(animal):
     t = SPA + 28.0
     s.comment(t, "spa: the brush sprays the face (4 s); then Next")
     s.bring(t, (1003, 100), (568, 400))
+    s.at(SPA + 32.3, "dump")
     s.tap(SPA + 32.5, NEXT_SPA_SALON)
 
     spots = SALON_SPOTS[animal]
@@ -146,6 +147,7 @@ def round_script(animal):
     s.comment(h + 25.0, "hair salon: comb and scissors, 190 above the finger on the body")
     s.bring(h + 25.0, (1013, 210), (548, 130))
     s.bring(h + 30.0, (1013, 95), (548, 130))
+    s.at(h + 39.8, "dump")
     s.tap(h + 40.0, NEXT_SPA_SALON)
 
     d = DRESSUP
@@ -173,6 +175,7 @@ def round_script(animal):
     s.tap(t, ITEM_BUTTONS[5])
     s.tap(t + 1.5, BUY_BUTTON)
     s.tap(t + 2.5, ITEM_BUTTONS[5])
+    s.at(d + 25.0, "dump")
     s.tap(d + 25.5, NEXT_DRESSUP)
     s.tap(d + 31.5, COMPLETE_NEXT)
 

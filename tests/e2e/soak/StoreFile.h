@@ -12,7 +12,7 @@ namespace e2e {
 
 struct StoreFile {
     bool opened = false;
-    std::string integrity;             // "ok" when SQLite finds nothing wrong
+    std::string integrity;              // "ok" when SQLite finds nothing wrong
     std::map<std::string, long> values; // every row of kv
     std::string error;
 
