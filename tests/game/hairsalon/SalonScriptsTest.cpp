@@ -177,7 +177,8 @@ TEST_F(SalonTest, BackKeyDuringAScriptLeavesOnceAndForgetsTheAnimal) {
     EXPECT_EQ(count("m_click.mp3"), 2) << "the comb's click and one for the back key";
     EXPECT_EQ(traceCount("message", "\"showSlot1\""), 1);
     engine.advanceFrames(1);
-    EXPECT_EQ(traceCount("scene", "\"Scene_Home\""), 1) << "asked for at once";
+    EXPECT_EQ(traceCount("scene", "\"Scene_Home\",\"transition\":\"fade\",\"seconds\":1"), 1)
+        << "asked for at once";
     EXPECT_EQ(salon->comb->getPosition(), combAt) << "the script stopped";
     EXPECT_EQ(salon->getNumberOfRunningActions(), 1u) << "only the latch reset is left";
     engine.keyBack();
