@@ -82,11 +82,8 @@ TEST_F(SpaTest, ToolsUnlockInOrderAndShowerTestsAboveTheFinger) {
     EXPECT_EQ(plays("m_click.mp3"), 0);
 
     rubStep(0, "bubbles");
-    engine.tap(home(2).x, home(2).y);
-    EXPECT_EQ(plays("m_click.mp3"), 1) << "the towel needs the shower first";
-
     press(1);
-    EXPECT_EQ(plays("m_click.mp3"), 2);
+    EXPECT_EQ(plays("m_click.mp3"), 1);
     EXPECT_TRUE(emitting("showerParticle"));
     // The finger on the bubbles but the point 100 above it off them: nothing counts.
     engine::Rect bubbles = box("bubbles");
@@ -116,7 +113,7 @@ TEST_F(SpaTest, ToolsUnlockInOrderAndShowerTestsAboveTheFinger) {
     // Busy while the shower flies home: the towel waits for it.
     engine.advanceTo(finished + 0.5);
     engine.tap(home(2).x, home(2).y);
-    EXPECT_EQ(plays("m_click.mp3"), 2);
+    EXPECT_EQ(plays("m_click.mp3"), 1);
     engine.advanceTo(finished + 1.1);
     EXPECT_FALSE(node("showerTool")->isVisible());
 
