@@ -112,7 +112,9 @@ bool Scene_Spa::init() {
     listener.onTouchMoved = [this](Touch* touch) { onTouchMoved(touch); };
     listener.onTouchEnded = [this](Touch* touch) { onTouchEnded(touch); };
     // Losing the window mid-drag ends the touch as a lifted finger would, so a held tool never stays stuck.
-    listener.onTouchCancelled = [this](Touch* touch) { onTouchEnded(touch); };
+    listener.onTouchCancelled = [this](Touch* touch) {
+        if (!leaving) onTouchEnded(touch);
+    };
     Director::getInstance()->getEventDispatcher().addTouchListener(std::move(listener), this);
 
     buildNodes();
@@ -418,6 +420,7 @@ void Scene_Spa::menuCloseCallback(MenuItemImage* sender) {
     playEffect("m_click.mp3");
     if (sender != nextButton) return;
     nextButton->setVisible(false);
+    leaving = true;
     privateMessage("showSlot1");
     Director::getInstance()->replaceScene(Scene_HairSalon::createScene(), Transition::fade(1));
 }
@@ -425,6 +428,7 @@ void Scene_Spa::menuCloseCallback(MenuItemImage* sender) {
 void Scene_Spa::onKeyReleased(KeyCode key) {
     if (key != KeyCode::Back || backLatch) return;
     backLatch = true;
+    leaving = true;
     playEffect("m_click.mp3");
     cleanup();
     privateMessage("showSlot1");
