@@ -28,23 +28,33 @@ struct AnimalLook {
     const char* bubblesPicture;
     Vec2 bubblesAt;
     Vec2 dirtAt;
+    float dirtRotation;
     Vec2 dropsAt;
-    float overlayRotation; // the zebra's dirt and drops are turned a quarter anticlockwise
+    float dropsRotation;
     std::array<Vec2, 3> leafSpots;
 };
 
-// The lion's dirt sits on its face with its bubbles.
+// The one dirt picture serves all three animals: turned a quarter anticlockwise at (666, 160) its spots land
+// on the lion's face and front paws (at the lion's bubbles, upright, some would float beside its mane).
 constexpr AnimalLook kLooks[3] = {
-    {"sspa_bubbles_face.png", {548, 270}, {548, 270}, {548, 320}, 0, {{{598, 490}, {548, 400}, {478, 400}}}},
+    {"sspa_bubbles_face.png",
+     {548, 270},
+     {548, 270},
+     0,
+     {548, 320},
+     0,
+     {{{598, 490}, {548, 400}, {478, 400}}}},
     {"sspa_bubbles_face_1.png",
      {538, 260},
-     {538, 260},
+     {666, 160},
+     -90,
      {548, 320},
      0,
      {{{528, 340}, {528, 400}, {478, 400}}}},
     {"sspa_bubbles_face_2.png",
      {548, 330},
      {548, 250},
+     -90,
      {548, 250},
      -90,
      {{{398, 520}, {408, 445}, {348, 450}}}},
@@ -182,9 +192,9 @@ void Scene_Spa::buildNodes() {
     bubbles = addSprite(this, look.bubblesPicture, look.bubblesAt, 16, "bubbles");
     bubbles->setOpacity(0);
     dirt->setPosition(look.dirtAt);
-    dirt->setRotation(look.overlayRotation);
+    dirt->setRotation(look.dirtRotation);
     drops->setPosition(look.dropsAt);
-    drops->setRotation(look.overlayRotation);
+    drops->setRotation(look.dropsRotation);
 
     leafSpots = look.leafSpots;
     for (int k = 0; k < 3; ++k)

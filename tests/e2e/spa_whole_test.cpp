@@ -55,7 +55,6 @@ TEST_P(SpaWhole, ReachesTheHairSalonAndSavesItsScreenshots) {
     EXPECT_EQ(count(run, "sound", "file", "m_sparking.mp3"), 3);
     // Five icons land and three rubbing steps slide the bar frame aside.
     EXPECT_EQ(count(run, "sound", "file", "m_btn.mp3"), 8);
-    EXPECT_EQ(count(run, "message", "text", "cacheSlot1"), 1);
     EXPECT_EQ(count(run, "message", "text", "showSlot1"), 1);
     EXPECT_EQ(count(run, "store", "key", "spa"), 0) << "Next saves nothing";
 
@@ -66,6 +65,10 @@ TEST_P(SpaWhole, ReachesTheHairSalonAndSavesItsScreenshots) {
     EXPECT_EQ(it->str("op"), "replace");
     EXPECT_EQ(it->str("transition"), "fade");
     EXPECT_DOUBLE_EQ(it->num("seconds"), 1);
+    int spaCaches = 0;
+    for (const auto& e : run.events("message"))
+        if (e.str("text") == "cacheSlot1" && e.t < it->t - 0.5) ++spaCaches; // the salon asks as it is made
+    EXPECT_EQ(spaCaches, 1) << "the spa asks for the ad once, when created";
 
     for (const char* shot : {"start", "soap", "shower", "next"}) {
         auto file = captures / ("spa_" + name + "_" + shot + ".png");

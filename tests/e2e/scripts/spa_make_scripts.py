@@ -11,12 +11,13 @@ FRAME = 1.0 / 60
 TOOL_HOME = [(1008, 540), (1013, 435), (1008, 310), (1013, 210), (1003, 100)]
 NEXT_BUTTON = (133, 520)
 
-# Finger points per animal: soap on the face bubbles, shower 100 below them (it tests 100 above the finger),
-# towel on the drops, pin 190 below a point on the animal, brush 100 below the mask (568, 460).
+# Finger points per animal, on the face (inside both the face bubbles' and the drops' pictures): the soap and
+# the towel rub there, the shower 100 below it (it tests 100 above the finger); the pin goes 190 below a point on
+# the animal, the brush 100 below the middle of the mask (568, 460).
 ANIMALS = {
-    "cat": {"bubbles": (548, 270), "drops": (548, 320), "pin": (548, 260)},
-    "lion": {"bubbles": (538, 260), "drops": (548, 320), "pin": (548, 260)},
-    "zebra": {"bubbles": (548, 330), "drops": (548, 250), "pin": (548, 260)},
+    "cat": {"face": (548, 430), "pin": (600, 200)},
+    "lion": {"face": (505, 380), "pin": (600, 200)},
+    "zebra": {"face": (410, 470), "pin": (600, 200)},
 }
 BRUSH = (568, 360)
 
@@ -41,11 +42,11 @@ def script(animal, spots):
              "# Start it with: furbellia --start Scene_Spa --set spa=N --script THIS", ""]
     lines.append(f"at 4.200 capture spa_{animal}_start.png")
     t = 4.5
-    bx, by = spots["bubbles"]
+    bx, by = spots["face"]
     t = rubbing(lines, t, 0, (bx, by), "soap", (100, f"spa_{animal}_soap.png"))
     t = rubbing(lines, t, 1, (bx, by - 100), "shower")
     lines.append(f"at {t - 0.2:.3f} capture spa_{animal}_shower.png")
-    t = rubbing(lines, t, 2, spots["drops"], "towel")
+    t = rubbing(lines, t, 2, (bx, by), "towel")
     lines.append("# pimple pin: it runs over the three leaves by itself for 7.9 s")
     lines.append(f"at {t:.3f} down {TOOL_HOME[3][0]} {TOOL_HOME[3][1]}")
     lines.append(f"at {t + 0.1:.3f} move {spots['pin'][0]} {spots['pin'][1]}")
