@@ -13,8 +13,6 @@ public:
     virtual ~KeyValueStore() = default;
     virtual int32_t getIntegerForKey(const std::string& key, int32_t defaultValue = 0) = 0;
     virtual void setIntegerForKey(const std::string& key, int32_t value) = 0;
-    /// True for a store that writes its own `store` trace events (so the service wrapper does not repeat them).
-    virtual bool tracesWrites() const { return false; }
 };
 
 /// The store on disk: SQLite, one table kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL), WAL, a commit per

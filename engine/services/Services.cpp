@@ -35,8 +35,7 @@ public:
         return inner->getIntegerForKey(key, defaultValue);
     }
     void setIntegerForKey(const std::string& key, int32_t value) override {
-        if (!inner->tracesWrites())
-            Trace::emit("store", {{"key", key}, {"value", static_cast<int64_t>(value)}});
+        Trace::emit("store", {{"key", key}, {"value", static_cast<int64_t>(value)}});
         inner->setIntegerForKey(key, value);
     }
 };

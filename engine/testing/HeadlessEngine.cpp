@@ -10,19 +10,6 @@
 
 namespace engine {
 
-namespace {
-// The test's own writes (engine.store().set...) show in the trace like the game's, so a test can count every
-// write of a key.
-class TracedMemoryStore : public MemoryKeyValueStore {
-public:
-    void setIntegerForKey(const std::string& key, int32_t value) override {
-        Trace::emit("store", {{"key", key}, {"value", static_cast<int64_t>(value)}});
-        MemoryKeyValueStore::setIntegerForKey(key, value);
-    }
-    bool tracesWrites() const override { return true; }
-};
-} // namespace
-
 struct HeadlessEngine::Impl {
     std::ostringstream trace;
     MemoryKeyValueStore* store = nullptr;
@@ -35,7 +22,7 @@ struct HeadlessEngine::Impl {
 HeadlessEngine::HeadlessEngine() : impl_(std::make_unique<Impl>()) {
     Director::resetInstance();
     Services::reset();
-    auto store = std::make_unique<TracedMemoryStore>();
+    auto store = std::make_unique<MemoryKeyValueStore>();
     auto audio = std::make_unique<RecordingAudioPlayer>();
     auto platform = std::make_unique<RecordingPlatform>();
     impl_->store = store.get();
