@@ -23,6 +23,10 @@ const ScriptTiming kTimings[] = {
     {2, {548, 580}, {518, 510}, {518, 460}, {498, 370}, 3.0, 0.5, false, 5.1},
 };
 
+void PrintTo(const ScriptTiming& c, std::ostream* out) {
+    *out << "animal " << c.animal;
+}
+
 class SalonScriptTest : public SalonTest, public ::testing::WithParamInterface<ScriptTiming> {};
 
 std::string caseName(const ::testing::TestParamInfo<ScriptTiming>& info) {
