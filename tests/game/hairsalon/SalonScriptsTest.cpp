@@ -190,3 +190,16 @@ TEST_F(SalonTest, BackKeyDuringAScriptLeavesOnceAndForgetsTheAnimal) {
     EXPECT_EQ(traceCount("scene", "\"Scene_Home\""), 1);
     EXPECT_EQ(engine.scene()->getName(), "Scene_Home");
 }
+
+TEST_F(SalonTest, BackKeyListensFromTheStartAndStopsTheIntro) {
+    start(1);
+    engine.advanceTo(2.6);
+    engine.keyBack();
+    EXPECT_EQ(engine.store().getIntegerForKey("spa", -1), 0);
+    const Vec2 icon = salon->toolIcons[0]->getPosition();
+    engine.advance(0.9);
+    EXPECT_EQ(salon->toolIcons[0]->getPosition(), icon) << "the intro stopped where it was";
+    EXPECT_FALSE(salon->ready);
+    EXPECT_EQ(timesOf("m_lion.mp3").size(), 0u);
+    EXPECT_EQ(traceCount("scene", "\"Scene_Home\""), 1);
+}
