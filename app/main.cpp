@@ -1,3 +1,10 @@
+#include "app/NativeEntry.h"
 #include "engine/automation/Runner.h"
 
-int main(int argc, char** argv) { return engine::runApplication(argc, argv); }
+// The desktop starts the game the way the phone's Java side does, then lets the runtime drive it.
+int main(int argc, char** argv) {
+    furbellia_native_init(nullptr);
+    int status = engine::runApplication(argc, argv);
+    game::releaseApplication();
+    return status;
+}

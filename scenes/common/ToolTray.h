@@ -1,0 +1,69 @@
+#pragma once
+
+// The tool tray shared by the spa and the hair salon.
+//
+// How a scene uses it:
+//   - intro:   layer->runAction(game::trayIntro(icons.size(), [this] { slideStep(); }, [this] { readyStep();
+//   }));
+//              where slideStep runs game::slideIn(toolHome[k]) on the next icon and readyStep sets `ready`
+//              and starts game::wiggle() on the first icon;
+//   - picking: game::stopHint(icon) stops the icon's wiggle (and any tremble) and sets its rotation back to
+//   0;
+//   - hints:   icon->runAction(game::wiggle()); the salon adds RepeatForever(game::tremble()) alongside;
+//   - release: game::flyHome(tool, toolHome[k], [this] { ...the tool's release callback... });
+//   - trail:   a game::TouchTrail wraps the scene's touchParticle and its `touchParticleOn` flag.
+// All timings are the ones both scenes share; the positions come from each scene's own data.
+
+#include "engine/actions/Action.h"
+#include "engine/base/Types.h"
+
+#include <functional>
+
+namespace engine {
+class Node;
+class ParticleSystem;
+} // namespace engine
+
+namespace game {
+
+/// Tag of the hint actions (wiggle, trembleForever) so that stopHint can end them alone.
+inline constexpr int kHintTag = 7001;
+
+/// Seconds a released or finished tool takes to fly back to its tray slot.
+inline constexpr double kFlyHomeSeconds = 1.0;
+
+/// The hint on the icon of the tool to take next: rotate to 4 degrees in 0.3 s, to -4 in 0.3 s, for ever.
+engine::ActionPtr wiggle();
+
+/// One round of the little shake: move by (-3, 5) in 0.3 s, then by (3, -5) in 0.3 s (back where it was).
+engine::ActionPtr tremble();
+
+/// The tremble repeated for ever, as a hint on a tray icon (tagged like the wiggle).
+engine::ActionPtr trembleForever();
+
+/// One tray icon sliding in: move to `home` in 0.4 s, "m_btn.mp3", then a bounce of 30 down and up in 0.1 s
+/// each.
+engine::ActionPtr slideIn(engine::Vec2 home);
+
+/// The tray intro sequence (run it on the layer): wait 0.5 s, `slide`; then (icons - 1) times wait 0.3 s,
+/// `slide`; finally wait 0.2 s, `ready`.
+engine::ActionPtr trayIntro(int icons, std::function<void()> slide, std::function<void()> ready);
+
+/// Ends the hints running on a tray icon and stands it upright again; other actions (its slide-in) go on.
+void stopHint(engine::Node* icon);
+
+/// Sends a tool back to its slot: move to `home` in 1 s, then `arrived` (the tool's release callback).
+void flyHome(engine::Node* tool, engine::Vec2 home, std::function<void()> arrived);
+
+/// The particle trail under the finger: it starts with a touch, follows the finger and stops when it lifts.
+struct TouchTrail {
+    engine::ParticleSystem* particle = nullptr;
+    bool touchParticleOn = false;
+
+    /// Moves the trail to `p` and restarts it unless it is already running.
+    void began(engine::Vec2 p);
+    void moved(engine::Vec2 p);
+    void ended();
+};
+
+} // namespace game

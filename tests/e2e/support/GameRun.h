@@ -1,0 +1,171 @@
+#pragma once
+
+// Runs the real `furbellia` binary headless and reads back its trace, for end-to-end tests.
+//
+//   auto run = e2e::runGame({"--start", "Scene_Spa", "--set", "spa=2", "--until", "30"}, "at 4 tap 1008 540\n");
+//   ASSERT_EQ(run.status, 0) << run.errors;
+//   auto scenes = run.events("scene");
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace e2e {
+
+/// One line of the trace. Only flat members are read; nested ones (the `tree` dump's node list) keep their raw text.
+struct TraceEvent {
+    double t = 0;
+    std::string ev;
+    std::map<std::string, std::string> members;  // strings unescaped, other values as written
+    std::string line;
+
+    bool has(const std::string& key) const { return members.count(key) != 0; }
+    std::string str(const std::string& key) const {
+        auto it = members.find(key);
+        return it == members.end() ? std::string() : it->second;
+    }
+    double num(const std::string& key) const { return has(key) ? std::strtod(str(key).c_str(), nullptr) : 0; }
+};
+
+inline size_t skipValue(const std::string& s, size_t i) {
+    int depth = 0;
+    bool inString = false;
+    for (; i < s.size(); ++i) {
+        char c = s[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') inString = true;
+        else if (c == '[' || c == '{') ++depth;
+        else if (c == ']' || c == '}') {
+            if (depth == 0) return i;
+            --depth;
+        } else if (c == ',' && depth == 0) return i;
+    }
+    return i;
+}
+
+inline std::string readString(const std::string& s, size_t& i) {
+    std::string out;
+    for (++i; i < s.size() && s[i] != '"'; ++i) {
+        if (s[i] == '\\' && i + 1 < s.size()) {
+            char e = s[++i];
+            switch (e) {
+            case 'n': out += '\n'; break;
+            case 't': out += '\t'; break;
+            case 'u': i += 4; out += '?'; break;
+            default: out += e;
+            }
+        } else {
+            out += s[i];
+        }
+    }
+    ++i;
+    return out;
+}
+
+/// Parses one JSON object line of the trace.
+inline TraceEvent parseTraceLine(const std::string& line) {
+    TraceEvent event;
+    event.line = line;
+    size_t i = line.find('{');
+    if (i == std::string::npos) return event;
+    ++i;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == ',')) ++i;
+        if (i >= line.size() || line[i] != '"') break;
+        std::string key = readString(line, i);
+        while (i < line.size() && (line[i] == ' ' || line[i] == ':')) ++i;
+        std::string value;
+        if (i < line.size() && line[i] == '"') {
+            value = readString(line, i);
+        } else {
+            size_t end = skipValue(line, i);
+            value = line.substr(i, end - i);
+            i = end;
+        }
+        event.members[key] = value;
+    }
+    event.ev = event.str("ev");
+    event.t = event.num("t");
+    return event;
+}
+
+struct GameRunResult {
+    int status = -1;
+    std::vector<TraceEvent> trace;
+    std::string errors;  // what the game wrote to stderr
+    std::string storePath;
+
+    std::vector<TraceEvent> events(const std::string& ev) const {
+        std::vector<TraceEvent> out;
+        for (const auto& e : trace)
+            if (e.ev == ev) out.push_back(e);
+        return out;
+    }
+    /// The last value the run wrote to a saved key, or `fallback` when it wrote none.
+    long lastStored(const std::string& key, long fallback = 0) const {
+        long value = fallback;
+        for (const auto& e : trace)
+            if (e.ev == "store" && e.str("key") == key) value = static_cast<long>(e.num("value"));
+        return value;
+    }
+};
+
+inline std::string shellQuote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) {
+        if (c == '\'') out += "'\\''";
+        else out += c;
+    }
+    return out + "'";
+}
+
+/// A fresh folder for one run's files.
+inline std::filesystem::path makeRunDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "furbellia-e2e-XXXXXX").string();
+    char* made = mkdtemp(pattern.data());
+    return made ? std::filesystem::path(made) : std::filesystem::temp_directory_path();
+}
+
+/// Runs the binary headless with `script` and `args`. Uses `storePath` when given (to carry a save between
+/// runs), else a fresh store in the run's folder.
+inline GameRunResult runGame(const std::vector<std::string>& args, const std::string& script,
+                             std::string storePath = "") {
+    auto dir = makeRunDir();
+    auto scriptFile = dir / "script.txt";
+    auto traceFile = dir / "trace.jsonl";
+    auto errFile = dir / "stderr.txt";
+    std::ofstream(scriptFile) << script;
+    if (storePath.empty()) storePath = (dir / "store.sqlite").string();
+
+    std::string command = shellQuote(FURBELLIA_BINARY) + " --headless --assets " +
+                          shellQuote(std::string(FURBELLIA_SOURCE_DIR) + "/assets") + " --store " +
+                          shellQuote(storePath) + " --script " + shellQuote(scriptFile.string()) + " --trace " +
+                          shellQuote(traceFile.string());
+    for (const auto& a : args) command += " " + shellQuote(a);
+    command += " >/dev/null 2>" + shellQuote(errFile.string());
+
+    GameRunResult result;
+    int raw = std::system(command.c_str());
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    result.storePath = storePath;
+    std::ifstream trace(traceFile);
+    for (std::string line; std::getline(trace, line);)
+        if (!line.empty()) result.trace.push_back(parseTraceLine(line));
+    std::stringstream err;
+    err << std::ifstream(errFile).rdbuf();
+    result.errors = err.str();
+    return result;
+}
+
+} // namespace e2e
