@@ -1,10 +1,31 @@
 #include "scenes/menu/Reward_Video.h"
 
-std::unique_ptr<engine::Scene> Reward_Video::createScene() {
-    auto scene = engine::Scene::create("Reward_Video");
+#include "app/GameConstants.h"
+#include "bridge/privateMessage.h"
+#include "engine/actions/Actions.h"
+#include "engine/runtime/Director.h"
+#include "engine/services/Services.h"
+
+using namespace engine;
+
+namespace {
+constexpr double kGrantAfter = 0.5;
+constexpr int kGrant = 100;
+} // namespace
+
+std::unique_ptr<Scene> Reward_Video::createScene() {
+    auto scene = Scene::create("Reward_Video");
     auto layer = std::make_unique<Reward_Video>();
     if (layer->init()) scene->addChild(std::move(layer));
     return scene;
 }
 
-bool Reward_Video::init() { return true; }
+bool Reward_Video::init() {
+    privateMessage("showSlot1");
+    // The grant never waits for the ad; it replaces a pending grant rather than adding to it.
+    runAction(Sequence::create(DelayTime::create(kGrantAfter), CallFunc::create([] {
+                                   Services::store().setIntegerForKey(game::keys::kPendingCoins, kGrant);
+                                   Director::getInstance()->popScene();
+                               })));
+    return true;
+}

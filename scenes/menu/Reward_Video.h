@@ -4,7 +4,8 @@
 
 #include <memory>
 
-// Placeholder screen: built out by the engineer who owns this folder.
+/// Pushed over the dress-up room when the child is short of coins: asks for an ad, grants 100 pending coins
+/// after half a second and pops itself. It draws nothing.
 class Reward_Video : public engine::Layer {
 public:
     static std::unique_ptr<engine::Scene> createScene();

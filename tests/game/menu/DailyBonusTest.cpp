@@ -1,0 +1,177 @@
+#include "MenuTestSupport.h"
+
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "scenes/menu/Scene_DailyBonus.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+
+using namespace menutest;
+
+namespace {
+
+constexpr float kCollectX = 973, kCollectY = 100; // the collect button wiggles between x 968 and 978
+const engine::Vec2 kCounter(548, 580);            // where MyClass::coins lands the coin
+
+struct BonusNodes {
+    std::vector<engine::Sprite*> ticks;
+    engine::Sprite* coinIcon = nullptr;
+    engine::Sprite* coinBar = nullptr;
+    engine::Label* coinLabel = nullptr;
+};
+
+BonusNodes findNodes(Scene_DailyBonus* bonus) {
+    BonusNodes nodes;
+    for (auto* child : bonus->getChildren()) {
+        if (auto* label = dynamic_cast<engine::Label*>(child)) nodes.coinLabel = label;
+        auto* sprite = dynamic_cast<engine::Sprite*>(child);
+        if (!sprite) continue;
+        if (sprite->getTextureFile() == "sdb_tick.png") nodes.ticks.push_back(sprite);
+        if (sprite->getTextureFile() == "c_coin.png") nodes.coinIcon = sprite;
+        if (sprite->getTextureFile() == "c_coin_menu.png") nodes.coinBar = sprite;
+    }
+    // Ticks share their tile's z, so drawing order is tile order.
+    return nodes;
+}
+
+std::vector<int> shownTicks(const BonusNodes& nodes) {
+    std::vector<int> shown;
+    for (size_t i = 0; i < nodes.ticks.size(); ++i)
+        if (nodes.ticks[i]->isVisible()) shown.push_back(static_cast<int>(i) + 1);
+    return shown;
+}
+
+std::vector<int> range(int from, int to) {
+    std::vector<int> out;
+    for (int i = from; i <= to; ++i)
+        out.push_back(i);
+    return out;
+}
+
+TEST(DailyBonus, CollectPaysTheDayAdvancesTheCalendarAndLeadsToTheSelection) {
+    struct Case {
+        std::optional<int> day; // saved "DAY", none for a first visit
+        int coin;
+        int arrivals;
+        int pay;
+        int dayAfter;
+        std::vector<int> ticksAfter;
+    };
+    const Case cases[] = {
+        {std::nullopt, 0, 0, 50, 1, {1}},
+        {1, 20, 1, 100, 2, {1, 2}},
+        {5, 750, 5, 300, 6, range(1, 6)},
+        // A full calendar still pays the seventh entry, with no tick to add.
+        {6, 1050, 6, 45, 6, range(1, 6)},
+        // Values the game never writes are read as the nearest end of the calendar.
+        {-3, 0, 0, 50, 1, {1}},
+        {9, 5, 7, 45, 9, range(1, 6)},
+    };
+    for (const Case& c : cases) {
+        const std::string label = "DAY " + (c.day ? std::to_string(*c.day) : std::string("none"));
+        engine::HeadlessEngine engine;
+        if (c.day) engine.store().setIntegerForKey("DAY", *c.day);
+        engine.store().setIntegerForKey("coin", c.coin);
+        engine.store().setIntegerForKey("ARRVAL", c.arrivals);
+        engine.store().setIntegerForKey("DBCOUNT", 4);
+        engine.runScene(Scene_DailyBonus::createScene());
+        auto* bonus = screen<Scene_DailyBonus>(engine);
+        ASSERT_NE(bonus, nullptr);
+        const BonusNodes nodes = findNodes(bonus);
+        ASSERT_EQ(nodes.ticks.size(), 6u);
+        ASSERT_NE(nodes.coinIcon, nullptr);
+        ASSERT_NE(nodes.coinLabel, nullptr);
+        EXPECT_EQ(nodes.coinLabel->getString(), std::to_string(c.coin)) << label;
+        const int before = c.day ? std::clamp(*c.day, 0, 6) : 0;
+        EXPECT_EQ(shownTicks(nodes), range(1, before)) << label;
+
+        engine.advanceTo(1.0);
+        engine.tap(kCollectX, kCollectY);
+        const double collected = engine.now();
+        engine.advanceTo(1.2);
+        engine.tap(kCollectX, kCollectY); // a second press pays nothing more
+
+        EXPECT_EQ(engine.store().getIntegerForKey("coin", 0), c.coin + c.pay) << label;
+        EXPECT_EQ(engine.store().getIntegerForKey("DAY", 0), c.dayAfter) << label;
+        EXPECT_EQ(engine.store().getIntegerForKey("ARRVAL", 0), c.arrivals + 1) << label;
+        EXPECT_EQ(engine.store().getIntegerForKey("DBCOUNT", -1), 0) << label;
+        EXPECT_EQ(eventsWith(engine, "store", "key", "coin").size(), 2u)
+            << label << ": the test's write and one pay";
+        EXPECT_EQ(soundCount(engine, "m_click.mp3"), 1) << label;
+        EXPECT_EQ(soundCount(engine, "m_coin.mp3"), 1) << label;
+        EXPECT_EQ(shownTicks(nodes), c.ticksAfter) << label;
+
+        // The coin flies from the collected day to the counter, where the label shows the new balance.
+        EXPECT_TRUE(nodes.coinIcon->isVisible()) << label;
+        EXPECT_EQ(nodes.coinLabel->getString(), std::to_string(c.coin))
+            << label << ": not before the coin lands";
+        engine.advanceTo(collected + 0.5 + kFrame);
+        EXPECT_FALSE(nodes.coinIcon->isVisible()) << label;
+        EXPECT_EQ(nodes.coinIcon->getPosition(), kCounter) << label;
+        EXPECT_EQ(nodes.coinLabel->getString(), std::to_string(c.coin + c.pay)) << label;
+
+        engine.advanceTo(collected + 1.0 - kFrame);
+        EXPECT_EQ(transitionNow(engine), "") << label;
+        engine.advanceTo(collected + 1.0 + kFrame);
+        EXPECT_EQ(transitionNow(engine), "Scene_Selection fade 1.0") << label;
+        engine.advanceTo(collected + 2.2);
+        EXPECT_EQ(runningName(engine), "Scene_Selection") << label;
+    }
+}
+
+TEST(DailyBonus, CoinFliesFromTheCollectedTile) {
+    for (int day : {0, 3, 6}) {
+        static const engine::Vec2 positions[] = {{298, 350}, {548, 350}, {798, 350}, {298, 160},
+                                                 {548, 160}, {798, 160}, {548, 80}};
+        engine::HeadlessEngine engine;
+        engine.store().setIntegerForKey("DAY", day);
+        engine.runScene(Scene_DailyBonus::createScene());
+        const BonusNodes nodes = findNodes(screen<Scene_DailyBonus>(engine));
+        engine.advanceTo(1.0);
+        engine.touchDown(kCollectX, kCollectY);
+        engine.touchUp(kCollectX, kCollectY);
+        // The flight to the counter has not taken a frame yet.
+        EXPECT_EQ(nodes.coinIcon->getPosition(), positions[day]) << "DAY " << day;
+        EXPECT_FLOAT_EQ(nodes.coinIcon->getScale(), 2.0f) << "DAY " << day;
+    }
+}
+
+TEST(DailyBonus, CoinCounterStandsWhereTheCoinLands) {
+    engine::HeadlessEngine engine;
+    engine.runScene(Scene_DailyBonus::createScene());
+    const BonusNodes nodes = findNodes(screen<Scene_DailyBonus>(engine));
+    ASSERT_NE(nodes.coinBar, nullptr);
+    EXPECT_EQ(nodes.coinBar->getPosition(), kCounter);
+    EXPECT_EQ(nodes.coinLabel->getPosition(), engine::Vec2(573, 578));
+    EXPECT_LE(nodes.coinBar->getBoundingBox().getMaxY(), 640.0f) << "the counter must be on screen";
+}
+
+TEST(DailyBonus, BackKeyGoesHomeUnpaidButNotOnceCollected) {
+    for (bool collectFirst : {false, true}) {
+        engine::HeadlessEngine engine;
+        engine.runScene(Scene_DailyBonus::createScene());
+        engine.advanceTo(1.0);
+        if (collectFirst) engine.tap(kCollectX, kCollectY);
+        engine.advanceTo(1.5);
+        engine.keyBack();
+        engine.keyBack();
+        engine.advanceFrames(1);
+        if (collectFirst) {
+            EXPECT_EQ(transitionNow(engine), "");
+            EXPECT_EQ(soundCount(engine, "m_click.mp3"), 1);
+            engine.advanceTo(4.0);
+            EXPECT_EQ(runningName(engine), "Scene_Selection");
+        } else {
+            EXPECT_EQ(transitionNow(engine), "Scene_Home fade 1.0");
+            EXPECT_EQ(soundCount(engine, "m_click.mp3"), 1);
+            engine.advanceTo(3.0);
+            EXPECT_EQ(runningName(engine), "Scene_Home");
+            EXPECT_TRUE(events(engine, "store").empty()) << "leaving by the back key pays nothing";
+        }
+    }
+}
+
+} // namespace

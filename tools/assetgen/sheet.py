@@ -1,0 +1,186 @@
+"""MANIFEST, the contact sheet of every picture, and alignment composites."""
+
+import math
+import os
+
+import cairo
+from PIL import Image
+
+import pictures
+from canvas import text
+
+HEADER = "# Furbellia assets: name<TAB>kind<TAB>size (png/jpg: WxH pixels, mp3: seconds, font and plist: empty)\n"
+
+
+def read_manifest(out):
+    path = os.path.join(out, "MANIFEST")
+    m = {}
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            for line in f:
+                if line.startswith("#") or not line.strip():
+                    continue
+                name, kind, size = line.rstrip("\n").split("\t")
+                m[name] = (kind, size)
+    return m
+
+
+def write_manifest(out, m):
+    with open(os.path.join(out, "MANIFEST"), "w", encoding="utf-8") as f:
+        f.write(HEADER)
+        for name in sorted(m):
+            kind, size = m[name]
+            f.write("%s\t%s\t%s\n" % (name, kind, size))
+
+
+def load(path):
+    return cairo.ImageSurface.create_from_png(path) if path.endswith(".png") else from_jpeg(path)
+
+
+def from_jpeg(path):
+    img = Image.open(path).convert("RGBA")
+    data = bytearray(img.tobytes("raw", "BGRA"))
+    return cairo.ImageSurface.create_for_data(data, cairo.FORMAT_ARGB32, img.width, img.height)
+
+
+def checker(c, x, y, w, h, s=10):
+    c.rectangle(x, y, w, h)
+    c.set_source_rgb(0.93, 0.93, 0.95)
+    c.fill()
+    for j in range(int(h // s) + 1):
+        for i in range(int(w // s) + 1):
+            if (i + j) % 2:
+                c.rectangle(x + i * s, y + j * s, min(s, w - i * s), min(s, h - j * s))
+    c.set_source_rgb(0.84, 0.84, 0.88)
+    c.fill()
+
+
+def contact_sheet(out, manifest, dest):
+    names = [n for n in sorted(manifest) if manifest[n][0] in ("png", "jpg")]
+    cols, cw, ch = 9, 150, 150
+    rows = math.ceil(len(names) / cols)
+    W, H = cols * cw, rows * ch + 50
+    surf = cairo.ImageSurface(cairo.FORMAT_RGB24, W, H)
+    c = cairo.Context(surf)
+    c.set_source_rgb(1, 1, 1)
+    c.paint()
+    c.select_font_face("DejaVu Sans")
+    c.set_font_size(22)
+    c.set_source_rgb(0.2, 0.1, 0.1)
+    c.move_to(10, 32)
+    c.show_text("Furbellia pictures (%d): name and size" % len(names))
+    for k, name in enumerate(names):
+        x, y = (k % cols) * cw, 50 + (k // cols) * ch
+        img = load(os.path.join(out, name))
+        iw, ih = img.get_width(), img.get_height()
+        s = min((cw - 10) / iw, (ch - 34) / ih, 1.0)
+        tw, th = iw * s, ih * s
+        tx, ty = x + (cw - tw) / 2, y + 4 + (ch - 34 - th) / 2
+        checker(c, tx, ty, tw, th)
+        c.save()
+        c.translate(tx, ty)
+        c.scale(s, s)
+        c.set_source_surface(img, 0, 0)
+        c.get_source().set_filter(cairo.FILTER_GOOD)
+        c.paint()
+        c.restore()
+        c.set_source_rgb(0.15, 0.1, 0.1)
+        c.set_font_size(10.5)
+        label = name if len(name) <= 26 else name[:25] + "~"
+        e = c.text_extents(label)
+        c.move_to(x + (cw - e.width) / 2, y + ch - 18)
+        c.show_text(label)
+        c.set_source_rgb(0.45, 0.45, 0.5)
+        size = manifest[name][1].replace("x", " x ")
+        e = c.text_extents(size)
+        c.move_to(x + (cw - e.width) / 2, y + ch - 5)
+        c.show_text(size)
+    img = Image.frombuffer("RGBA", (W, H), bytes(surf.get_data()), "raw", "BGRA", surf.get_stride(), 1)
+    img.convert("RGB").quantize(256, method=Image.Quantize.MEDIANCUT, dither=Image.Dither.NONE).save(
+        dest, "PNG", optimize=True)
+
+
+# ---- composites: every overlay at its node position over the scene's background ----
+
+def blit(c, out, name, pos, rot=0.0, alpha=1.0, scale=1.0):
+    img = load(os.path.join(out, name))
+    w, h = img.get_width(), img.get_height()
+    c.save()
+    c.translate(pos[0], 640 - pos[1])
+    c.rotate(math.radians(rot))
+    c.scale(scale, scale)
+    c.set_source_surface(img, -w / 2, -h / 2)
+    c.paint_with_alpha(alpha)
+    c.restore()
+
+
+def box(c, out, name, pos, colour):
+    img = load(os.path.join(out, name))
+    w, h = img.get_width(), img.get_height()
+    c.rectangle(pos[0] - w / 2, 640 - pos[1] - h / 2, w, h)
+    c.set_source_rgba(*colour, 0.9)
+    c.set_line_width(2)
+    c.stroke()
+
+
+def dot(c, pos, colour=(1, 0, 0)):
+    c.arc(pos[0], 640 - pos[1], 6, 0, 2 * math.pi)
+    c.set_source_rgb(*colour)
+    c.fill()
+
+
+def previews(out, dest):
+    os.makedirs(dest, exist_ok=True)
+    spa_bubbles = {0: ("sspa_bubbles_face.png", (548, 270)), 1: ("sspa_bubbles_face_1.png", (538, 260)),
+                   2: ("sspa_bubbles_face_2.png", (548, 330))}
+    dirt = {0: ((548, 270), 0.0), 1: ((503, 220), 0.0), 2: ((548, 250), -90.0)}
+    drops = {0: ((548, 320), 0.0), 1: ((548, 320), 0.0), 2: ((548, 250), -90.0)}
+    leaves = {0: [(598, 490), (548, 400), (478, 400)], 1: [(528, 340), (528, 400), (478, 400)],
+              2: [(398, 520), (408, 445), (348, 450)]}
+    salon_b = {0: ("shs_froth.png", (548, 495)), 1: ("shs_bubbles_face_1.png", (503, 265)),
+               2: ("shs_bubbles_face_2.png", (448, 480))}
+    salon_d = {0: (548, 470), 1: (503, 250), 2: (448, 480)}
+    shampoo = {0: ((718, 540), [(-30, -130), (0, -130)], 1.0), 1: ((648, 380), [(-30, -200), (0, -220)], 1.0),
+               2: ((548, 580), [(-30, -70), (-30, -120)], 0.6)}
+    sparkle = {0: [(548, 320), (548, 140), (548, 470), (548, 270)],
+               1: [(448, 270), (473, 140), (448, 420), (548, 170)],
+               2: [(448, 320), (548, 140), (448, 470), (448, 270)]}
+    combs = {0: [(548, 540), (548, 440)], 1: [(448, 320), (548, 210)], 2: [(428, 540), (498, 370)]}
+    for i in range(3):
+        A = i + 1
+        for stage in ("spa", "salon", "dress"):
+            surf = cairo.ImageSurface(cairo.FORMAT_RGB24, 1096, 640)
+            c = cairo.Context(surf)
+            bg = {"spa": "sspa_bg.png", "salon": "shs_bg.jpg", "dress": "sd_bg.jpg"}[stage]
+            blit(c, out, bg, (548, 320))
+            blit(c, out, "sd_chr_%d.png" % A, (548, 320))
+            if stage == "spa":
+                blit(c, out, "sspa_dirt.png", dirt[i][0], dirt[i][1])
+                blit(c, out, "sspa_table.png", (548, 320))
+                blit(c, out, "sspa_drops.png", drops[i][0], drops[i][1], 0.9)
+                name, pos = spa_bubbles[i]
+                blit(c, out, name, pos, 0, 0.85)
+                box(c, out, name, pos, (0, 0.6, 1))
+                box(c, out, "sspa_mask.png", (568, 460), (1, 0, 1))
+                for p in leaves[i]:
+                    blit(c, out, "sspa_leaf.png", p)
+                    dot(c, (p[0] + 70, p[1] - 64), (0.2, 0.2, 1))
+            elif stage == "salon":
+                blit(c, out, "sspa_table.png", (548, 320))
+                blit(c, out, "shs_hair_%d.png" % A, (548, 320))
+                name, pos = salon_b[i]
+                blit(c, out, name, pos, 0, 0.8)
+                box(c, out, name, pos, (0, 0.6, 1))
+                blit(c, out, "shs_drops_1.png", salon_d[i], 0, 0.9)
+                start, falls, s = shampoo[i]
+                for f in falls:
+                    blit(c, out, "shs_shampoo_drop.png", (start[0] + f[0], start[1] + f[1]), -50, 1.0, s)
+                for p in combs[i]:
+                    dot(c, p, (1, 0.5, 0))
+            else:
+                for cat, prefix in enumerate(("sd_shoes_", "sd_bell_", "sd_hat_", "sd_purse_")):
+                    blit(c, out, "%s%d_%d.png" % (prefix, A, 3 + cat), (548, 320))
+                for p in sparkle[i]:
+                    dot(c, p)
+            blit(c, out, "sd_chr_%d_eyes_close.png" % A, (548, 320))
+            surf.write_to_png(os.path.join(dest, "%s_%d.png" % (stage, A)))
