@@ -85,7 +85,7 @@ class Animal:
         if index == CAT:
             self.fur, self.cream, self.outline = "#F7A541", "#FFEBCF", "#8A4A1C"
             self.face = (548, 440, 112, 96)
-            self.head_top = (548, 532, 0.0, 1.0)      # x, y, tilt, size
+            self.head_top = (548, 528, 0.0, 0.88)      # x, y, tilt, size
             self.collar = (548, 338, 138, 0.0)        # x, y, width, tilt
             self.bell = (548, 318)
             self.feet = [(440, 138, 0.9, False), (656, 138, 0.9, False),
@@ -102,7 +102,7 @@ class Animal:
         else:
             self.fur, self.cream, self.outline = "#FBF9F4", "#FFFFFF", "#2C2A36"
             self.face = (385, 480, 82, 58)
-            self.head_top = (452, 556, -28.0, 0.82)
+            self.head_top = (446, 546, -28.0, 0.66)
             self.collar = (468, 338, 104, -22.0)
             self.bell = (450, 318)
             self.feet = [(512, 130, 0.8, False), (712, 130, 0.8, False),

@@ -96,11 +96,14 @@ def main():
             manifest[name] = ("mp3", "%.3f" % secs)
         print("sounds: %.1f s" % (time.time() - t1))
     sheet.write_manifest(args.out, manifest)
+    if os.path.abspath(args.out) == os.path.join(root, "assets"):
+        sheet.update_doc(os.path.join(root, "docs", "art.md"), manifest)
     if "pictures" in only and args.sheet:
         os.makedirs(os.path.dirname(args.sheet), exist_ok=True)
         sheet.contact_sheet(args.out, manifest, args.sheet)
     if args.preview:
         sheet.previews(args.out, args.preview)
+        sheet.screens(args.out, args.preview)
     print("done in %.1f s" % (time.time() - t0))
 
 

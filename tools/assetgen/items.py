@@ -186,15 +186,15 @@ def hat(c, k, x, y, tilt, s):
         flower(c, 38, 30, 16, "#FFFFFF", "#FF7A3A")
         flower(c, 12, 30, 10, "#FFE35A", "#FF7A3A")
     elif kind == "party":
-        poly(c, [(-46, 0), (46, 0), (0, 120)])
+        poly(c, [(-46, 0), (46, 0), (0, 100)])
         paint(c, colour, OUT, 5)
-        for (sx, sy, r) in ((-14, 30, 10), (16, 52, 8), (-2, 80, 7), (20, 18, 7)):
+        for (sx, sy, r) in ((-14, 30, 10), (14, 46, 8), (-2, 70, 6), (20, 16, 6)):
             star_path(c, sx, sy, r, r * 0.45, 5)
             flat(c, "#FFE35A")
         rrect(c, -52, -10, 104, 20, 10)
         paint(c, "#FF6FA8", OUT, 4)
-        for (px, py, pc) in ((0, 128, "#FF6FA8"), (-10, 136, "#FFE35A"), (10, 136, "#4FD0F0")):
-            ellipse(c, px, py, 12, 12)
+        for (px, py, pc) in ((0, 104, "#FF6FA8"), (-9, 112, "#FFE35A"), (9, 112, "#4FD0F0")):
+            ellipse(c, px, py, 10, 10)
             paint(c, pc, OUT, 3)
     elif kind == "tophat":
         ellipse(c, 0, 4, 84, 18)

@@ -124,8 +124,8 @@ SYSTEMS = {
                            startColorVarianceRed=0.1, startColorVarianceGreen=0.05,
                            finishColorRed=0.8, finishColorGreen=0.95, finishColorBlue=1.0, finishColorAlpha=0.25,
                            startParticleSize=18.0, startParticleSizeVariance=5.0, finishParticleSize=13.0,
-                           finishParticleSizeVariance=3.0, sourcePositionx=49.0, sourcePositiony=-36.0,
-                           sourcePositionVariancex=30.0, sourcePositionVariancey=5.0,
+                           finishParticleSizeVariance=3.0, sourcePositionx=56.0, sourcePositiony=-44.0,
+                           sourcePositionVariancex=26.0, sourcePositionVariancey=5.0,
                            gravityy=-700.0, speed=200.0, speedVariance=40.0, particleLifespan=0.75,
                            particleLifespanVariance=0.15, textureFileName="p_tex_drop.png"),
     # a short puff of fine mist from the brush

@@ -22,7 +22,9 @@ FULL = (1096, 640)
 SPA_BUBBLES = {CAT: ("sspa_bubbles_face.png", (548, 270), (380, 560)),
                LION: ("sspa_bubbles_face_1.png", (538, 260), (420, 480)),
                ZEBRA: ("sspa_bubbles_face_2.png", (548, 330), (460, 400))}
-DIRT_AT = {CAT: ((548, 270), 0.0), ZEBRA: ((548, 250), -90.0), LION: ((503, 220), 0.0)}
+# The lion has no dirt position of its own; at (666, 160) turned like the zebra its spots fall on
+# its face and front paws.
+DIRT_AT = {CAT: ((548, 270), 0.0), ZEBRA: ((548, 250), -90.0), LION: ((666, 160), -90.0)}
 DROPS_AT = {CAT: ((548, 320), 0.0), LION: ((548, 320), 0.0), ZEBRA: ((548, 250), -90.0)}
 SALON_BUBBLES = {CAT: ("shs_froth.png", (548, 495), (300, 240)),
                  LION: ("shs_bubbles_face_1.png", (503, 265), (360, 580)),
@@ -158,8 +160,8 @@ def spa_bubbles(i):
     def draw(c):
         rnd = random.Random(30 + i)
         box = (cx - rx * 1.1, cy - ry * 1.1, cx + rx * 1.1, cy + ry * 1.1)
-        foam_cloud(c, i, rnd, (box, lambda x, y: in_face(i, x, y, 1.05)), 70, 12, 26)
         # the eyes stay free so the animal can still blink at the child
+        foam_cloud(c, i, rnd, (box, lambda x, y: in_face(i, x, y, 1.05) and not near_eye(i, x, y, 12)), 70, 12, 26)
     return name, at(w, h, pos, 0.0, draw)
 
 
@@ -188,10 +190,10 @@ def dirt(c):
     kept = []
     for _ in range(4000):
         lx, ly = rnd.uniform(-290, 290), rnd.uniform(-230, 230)
-        r = rnd.uniform(9, 17)
+        r = rnd.uniform(12, 21)
         hits_face = False
         ok = True
-        for i in (CAT, ZEBRA):
+        for i in (CAT, ZEBRA, LION):
             pos, rot = DIRT_AT[i]
             wx, wy = to_world((lx, ly), pos, rot)
             if in_face(i, wx, wy, 0.85) and not near_eye(i, wx, wy):
@@ -200,15 +202,15 @@ def dirt(c):
                 ok = False
         if ok and hits_face and all(math.hypot(lx - kx, ly - ky) > r + kr + 10 for kx, ky, kr in kept):
             kept.append((lx, ly, r))
-        if len(kept) >= 16:
+        if len(kept) >= 26:
             break
     for (lx, ly, r) in kept:
         mud(c, lx, ly, r, rnd)
 
 
-def near_eye(i, x, y):
+def near_eye(i, x, y, extra=0):
     eyes = {CAT: [(508, 458), (588, 458)], LION: [(468, 421), (538, 421)], ZEBRA: [(428, 510)]}[i]
-    return any(math.hypot(x - ex, y - ey) < 34 for ex, ey in eyes)
+    return any(math.hypot(x - ex, y - ey) < 34 + extra for ex, ey in eyes)
 
 
 def drops_overlay(placements, rng_seed, count, need_all=True, hair=False, r=(7, 12), limit=(280, 250)):
@@ -349,13 +351,15 @@ def day_tile(n):
 
 def tick(cv):
     c = cv.ctx
-    ellipse(c, 168, 112, 44, 44)
-    paint(c, "#5CCB4E", "#2E6A18", 6)
-    c.move_to(146, 112); c.line_to(162, 94); c.line_to(192, 132)
-    stroke(c, "#FFFFFF", 11)
-    c.rectangle(8, 14, 204, 152)
-    c.set_source_rgba(1, 1, 1, 0.0)
+    rrect(c, 8, 14, 204, 152, 30)
+    c.set_source_rgba(1, 1, 1, 0.45)
     c.fill()
+    ellipse(c, 112, 84, 50, 50)
+    paint(c, "#5CCB4E", "#2E6A18", 7)
+    c.move_to(86, 86); c.line_to(104, 64); c.line_to(140, 108)
+    stroke(c, "#2E6A18", 18)
+    c.move_to(86, 86); c.line_to(104, 64); c.line_to(140, 108)
+    stroke(c, "#FFFFFF", 11)
 
 
 def price_tag(price):
@@ -397,8 +401,18 @@ def store_popup(cv):
     ui.panel(c, 268, 140, 560, 470, "#EEF6FF", "#42A5F5", 44)
     ui.ribbon(c, 548, 590, 300, 64, "#42A5F5", "Coins", 44)
     text(c, "Need more coins?", 548, 528, 38, "#FF6FA8", "#FFFFFF", lw=7)
-    for (x, y) in ((320, 180), (776, 180), (548, 170)):
-        ui.coin(c, x, y, 22)
+    # a treasure chest of coins fills the place of the second offer, which the game keeps hidden
+    cx, cy = 548, 250
+    rrect(c, cx - 110, cy - 70, 220, 100, 16)
+    paint(c, "#C8843A", "#6A3A14", 6)
+    for (x, y) in ((-60, 44), (-20, 58), (24, 52), (64, 40), (0, 40), (-40, 30), (40, 30)):
+        ui.coin(c, cx + x, cy + y, 26)
+    rrect(c, cx - 118, cy + 10, 236, 30, 12)
+    paint(c, "#E8A050", "#6A3A14", 6)
+    rrect(c, cx - 18, cy - 30, 36, 44, 8)
+    paint(c, "#FFD23F", "#8A5A10", 4)
+    for (x, y) in ((cx - 150, cy + 70), (cx + 150, cy + 80), (cx + 120, cy - 60)):
+        ui.sparkle4(c, x, y, 16, "#FFD23F")
 
 
 def complete_popup(cv):
@@ -715,8 +729,8 @@ def table_of_pictures():
     P["shs_comb.png"] = local(130, 90, lambda cv: ui.comb(cv.ctx, 65, 48, 1.1))
     P["shs_dryer_1.png"] = local(150, 120, lambda cv: ui.dryer(cv.ctx, 80, 62, 1.15, False))
     P["shs_dryer_2.png"] = local(150, 120, lambda cv: ui.dryer(cv.ctx, 80, 62, 1.15, True))
-    P["shs_sccissor_1.png"] = local(110, 110, lambda cv: ui.scissors(cv.ctx, 55, 52, 1.0, False))
-    P["shs_sccissor_2.png"] = local(110, 110, lambda cv: ui.scissors(cv.ctx, 55, 52, 1.0, True))
+    P["shs_sccissor_1.png"] = local(110, 110, lambda cv: ui.scissors(cv.ctx, 55, 50, 1.05, False))
+    P["shs_sccissor_2.png"] = local(110, 110, lambda cv: ui.scissors(cv.ctx, 55, 50, 1.05, True))
     trays = {"sspa_tool_1.png": ("soap", "#BDEBFF"), "sspa_tool_2.png": ("shower", "#C8F0FF"),
              "sspa_tool_3.png": ("towel", "#FFE0EE"), "sspa_tool_4.png": ("pin", "#FFF0C0"),
              "sspa_tool_5.png": ("brush", "#E8DCFF"), "shs_tool_1.png": ("shampoo", "#FFE0EE"),
@@ -771,7 +785,7 @@ def table_of_pictures():
         P["c_coin_%d.png" % (k + 1)] = price_tag(price)
     P["c_coin_menu.png"] = local(232, 68, coin_bar)
     P["c_coin_bg.png"] = local(366, 300, buy_popup)
-    P.update(pressed_pair("c_coin_buy", 124, 70, ui.GREEN, "pill", ui.label("Buy", 40)))
+    P.update(pressed_pair("c_coin_buy", 124, 70, ui.GREEN, "pill", ui.label("Buy", 70)))
     P["c_coin_cancel.png"] = btn(74, 74, ui.RED, False, "circle", ui.ico_cross)
     P["c_store_bg.png"] = local(*FULL, store_popup)
     video = ui.combo(ui.shifted(ui.ico_video, -124, 0), ui.shifted(ui.label("+100", 48), 10, 0),

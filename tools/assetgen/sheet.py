@@ -12,6 +12,26 @@ from canvas import text
 HEADER = "# Furbellia assets: name<TAB>kind<TAB>size (png/jpg: WxH pixels, mp3: seconds, font and plist: empty)\n"
 
 
+def update_doc(doc, m):
+    """Rewrite the size table of docs/art.md between its two marker lines."""
+    if not os.path.exists(doc):
+        return
+    with open(doc, encoding="utf-8") as f:
+        text_ = f.read()
+    start, end = "<!-- sizes: written by tools/assetgen -->", "<!-- /sizes -->"
+    if start not in text_ or end not in text_:
+        return
+    rows = ["| File | Kind | Size |", "|---|---|---|"]
+    for name in sorted(m):
+        kind, size = m[name]
+        size = {"mp3": size + " s", "png": size, "jpg": size}.get(kind, "")
+        rows.append("| `%s` | %s | %s |" % (name, kind, size))
+    head, rest = text_.split(start, 1)
+    tail = rest.split(end, 1)[1]
+    with open(doc, "w", encoding="utf-8") as f:
+        f.write(head + start + "\n" + "\n".join(rows) + "\n" + end + tail)
+
+
 def read_manifest(out):
     path = os.path.join(out, "MANIFEST")
     m = {}
@@ -133,7 +153,7 @@ def previews(out, dest):
     os.makedirs(dest, exist_ok=True)
     spa_bubbles = {0: ("sspa_bubbles_face.png", (548, 270)), 1: ("sspa_bubbles_face_1.png", (538, 260)),
                    2: ("sspa_bubbles_face_2.png", (548, 330))}
-    dirt = {0: ((548, 270), 0.0), 1: ((503, 220), 0.0), 2: ((548, 250), -90.0)}
+    dirt = {0: ((548, 270), 0.0), 1: ((666, 160), -90.0), 2: ((548, 250), -90.0)}
     drops = {0: ((548, 320), 0.0), 1: ((548, 320), 0.0), 2: ((548, 250), -90.0)}
     leaves = {0: [(598, 490), (548, 400), (478, 400)], 1: [(528, 340), (528, 400), (478, 400)],
               2: [(398, 520), (408, 445), (348, 450)]}
@@ -184,3 +204,81 @@ def previews(out, dest):
                     dot(c, p)
             blit(c, out, "sd_chr_%d_eyes_close.png" % A, (548, 320))
             surf.write_to_png(os.path.join(dest, "%s_%d.png" % (stage, A)))
+
+
+def screens(out, dest):
+    """Whole screens as the scenes lay them out, for looking at the art together."""
+    os.makedirs(dest, exist_ok=True)
+
+    def new(bg):
+        surf = cairo.ImageSurface(cairo.FORMAT_RGB24, 1096, 640)
+        c = cairo.Context(surf)
+        blit(c, out, bg, (548, 320))
+        return surf, c
+
+    s, c = new("sh_bg.jpg")
+    for n in (1, 2, 3):
+        blit(c, out, "sh_chr_%d.png" % n, (548, 320))
+    for n, p in enumerate(((218, 540), (548, 540), (878, 540))):
+        blit(c, out, "sh_name_%d.png" % (n + 1), p)
+    blit(c, out, "sh_moreGames.png", (88, 320))
+    blit(c, out, "sh_rate.png", (88, 220))
+    blit(c, out, "sh_btn_play.png", (978, 370))
+    s.write_to_png(os.path.join(dest, "home.png"))
+    blit(c, out, "e_overlay_black.png", (548, 320), 0, 200 / 255)
+    blit(c, out, "e_overlay.png", (548, 320))
+    blit(c, out, "e_btn_yes.png", (443, 118), 0, 1, 0.7)
+    blit(c, out, "e_btn_no.png", (653, 118), 0, 1, 0.7)
+    for n, x in enumerate((318, 488, 658, 833)):
+        blit(c, out, "sh_moreGames%d.png" % (n + 1), (x, 320), 0, 1, 0.65)
+    s.write_to_png(os.path.join(dest, "exit.png"))
+    s, c = new("sh_bg.jpg")
+    blit(c, out, "ss_select.png", (548, 320))
+    for n, x in enumerate((248, 548, 848)):
+        blit(c, out, "ss_chr_%d.png" % (n + 1), (x, 220), 0, 1, 0.65)
+    s.write_to_png(os.path.join(dest, "select.png"))
+    s, c = new("sl_bg.jpg")
+    blit(c, out, "sl_bar_bg.png", (548, 170))
+    img = load(os.path.join(out, "sl_bar.png"))
+    c.rectangle(203, 640 - 130 - img.get_height(), img.get_width() * 0.6, img.get_height())
+    c.clip()
+    c.set_source_surface(img, 203, 640 - 130 - img.get_height())
+    c.paint()
+    s.write_to_png(os.path.join(dest, "loading.png"))
+    s, c = new("sdb_bg.jpg")
+    days = [(298, 350), (548, 350), (798, 350), (298, 160), (548, 160), (798, 160)]
+    for n, p in enumerate(days):
+        blit(c, out, "sdb_day_%d.png" % (n + 1), p)
+        if n < 2:
+            blit(c, out, "sdb_tick.png", p)
+    blit(c, out, "c_btn_collect.png", (968, 100))
+    s.write_to_png(os.path.join(dest, "bonus.png"))
+    s, c = new("sd_bg.jpg")
+    blit(c, out, "sd_chr_2.png", (548, 320))
+    blit(c, out, "sd_bar_1.png", (928, 320))
+    blit(c, out, "sd_bar.png", (548, 320))
+    for n, p in enumerate(((98, 365), (98, 270), (98, 170), (98, 90))):
+        blit(c, out, "sd_btn_%d.png" % (n + 1), p)
+    slots = [(983, 535), (983, 455), (983, 370), (983, 278), (983, 185), (983, 100)]
+    for k, p in enumerate(slots):
+        blit(c, out, "sd_btn_2_%d.png" % (k + 1), (p[0], p[1] + 25), 0, 1, 0.7)
+        if k >= 2:
+            blit(c, out, "c_coin_%d.png" % (k - 1), p)
+    blit(c, out, "c_coin_menu.png", (548, 580))
+    blit(c, out, "c_btn_next.png", (148, 520))
+    s.write_to_png(os.path.join(dest, "dress.png"))
+    blit(c, out, "c_coin_bg.png", (548, 320))
+    blit(c, out, "c_coin_buy.png", (548 - 183 + 118, 320 - 150 + 70))
+    blit(c, out, "c_coin_cancel.png", (548 - 183 + 248, 320 - 150 + 70))
+    s.write_to_png(os.path.join(dest, "buy.png"))
+    s, c = new("sd_bg.jpg")
+    blit(c, out, "c_store_bg.png", (548, 320))
+    blit(c, out, "c_btn_store_1.png", (548, 440))
+    blit(c, out, "c_btn_store_3.png", (838, 580))
+    s.write_to_png(os.path.join(dest, "store.png"))
+    s, c = new("sd_bg.jpg")
+    blit(c, out, "c_complete.png", (548, 320))
+    for name, p in (("c_home", (398, 400)), ("c_rate_us", (698, 400)), ("c_play_again", (398, 285)),
+                    ("c_next", (698, 285)), ("c_more_games", (548, 165))):
+        blit(c, out, name + ".png", p)
+    s.write_to_png(os.path.join(dest, "complete.png"))

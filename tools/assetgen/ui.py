@@ -206,15 +206,15 @@ def soap(c, cx, cy, s, colour="#FF9EC8"):
 def shower(c, x0, y0, s=1.0):
     """Hand shower: handle from the lower right up to a head whose nozzles face down-left,
     so the water starts near the picture's top-left corner."""
-    tube(c, [(x0 + 118 * s, y0 + 20 * s), (x0 + 106 * s, y0 + 120 * s), (x0 + 86 * s, y0 + 210 * s),
-             (x0 + 66 * s, y0 + 262 * s)], 30 * s, "#8ED0F8", "#2A6A9A", 5 * s)
+    tube(c, [(x0 + 118 * s, y0 + 20 * s), (x0 + 108 * s, y0 + 120 * s), (x0 + 94 * s, y0 + 205 * s),
+             (x0 + 78 * s, y0 + 258 * s)], 30 * s, "#8ED0F8", "#2A6A9A", 5 * s)
     highlight(c, x0 + 102 * s, y0 + 130 * s, 5 * s, 40 * s, 0.5, -10)
     c.save()
-    c.translate(x0 + 44 * s, y0 + 282 * s)
-    c.rotate(math.radians(-30))
-    ellipse(c, 0, 0, 52 * s, 30 * s)
+    c.translate(x0 + 60 * s, y0 + 276 * s)
+    c.rotate(math.radians(-22))
+    ellipse(c, 0, 0, 50 * s, 30 * s)
     paint(c, "#D8E8F4", "#2A6A9A", 5 * s)
-    ellipse(c, 0, -8 * s, 44 * s, 18 * s)
+    ellipse(c, 0, -8 * s, 42 * s, 18 * s)
     flat(c, "#A8C4DA")
     for k in range(-2, 3):
         ellipse(c, k * 15 * s, -10 * s + abs(k) * 2 * s, 3.5 * s, 3.5 * s)
