@@ -409,6 +409,8 @@ void Scene_DressUp::buyCoin(MenuItemImage* sender) {
     if (sender == buyButton) {
         busy = false;
         if (i < kFirstLockedItem || i >= kItems) return;
+        // A slot that is already paid for is never charged again, whatever was touched since the popup rose.
+        if (lockState[c][i - kFirstLockedItem] != 0) return;
         const int price = priceOf(i);
         if (coins < price) {
             play("m_wrong.mp3");

@@ -42,7 +42,8 @@ std::vector<Event> readTrace(const fs::path& file) {
 std::vector<int> writes(const std::vector<Event>& events, const std::string& key) {
     std::vector<int> values;
     for (const Event& e : events)
-        if (e.ev == "store" && field(e.line, "key") == key) values.push_back(std::stoi(*field(e.line, "value")));
+        if (e.ev == "store" && field(e.line, "key") == key)
+            values.push_back(std::stoi(*field(e.line, "value")));
     return values;
 }
 
@@ -58,7 +59,8 @@ const Event* find(const std::vector<Event>& events, const std::string& ev, const
 int savedAt(const std::vector<Event>& events, const std::string& key, double t) {
     int value = 0;
     for (const Event& e : events)
-        if (e.ev == "store" && e.t <= t + 1e-9 && field(e.line, "key") == key) value = std::stoi(*field(e.line, "value"));
+        if (e.ev == "store" && e.t <= t + 1e-9 && field(e.line, "key") == key)
+            value = std::stoi(*field(e.line, "value"));
     return value;
 }
 
@@ -66,7 +68,8 @@ class DressUpRound : public ::testing::TestWithParam<int> {};
 
 TEST_P(DressUpRound, PurchaseRewardVideoAndLevelCompleteThroughTheBinary) {
     const int animal = GetParam();
-    const fs::path out = fs::path(FURBELLIA_BINARY).parent_path() / "e2e" / ("dressup_" + std::to_string(animal));
+    const fs::path out =
+        fs::path(FURBELLIA_BINARY).parent_path() / "e2e" / ("dressup_" + std::to_string(animal));
     fs::remove_all(out);
     fs::create_directories(out);
     const fs::path trace = out / "trace.jsonl";
@@ -74,9 +77,10 @@ TEST_P(DressUpRound, PurchaseRewardVideoAndLevelCompleteThroughTheBinary) {
 
     std::ostringstream cmd;
     cmd << '"' << FURBELLIA_BINARY << '"' << " --headless --assets \"" << FURBELLIA_SOURCE_DIR << "/assets\""
-        << " --store \"" << (out / "store.db").string() << '"' << " --start Scene_DressUp --set spa=" << animal
-        << " --set coin=60 --script \"" << script.string() << "\" --trace \"" << trace.string() << '"'
-        << " --capture \"" << out.string() << '"' << " > \"" << (out / "stdout.txt").string() << "\" 2>&1";
+        << " --store \"" << (out / "store.db").string() << '"'
+        << " --start Scene_DressUp --set spa=" << animal << " --set coin=60 --script \"" << script.string()
+        << "\" --trace \"" << trace.string() << '"' << " --capture \"" << out.string() << '"' << " > \""
+        << (out / "stdout.txt").string() << "\" 2>&1";
     ASSERT_EQ(std::system(cmd.str().c_str()), 0) << cmd.str();
     const std::vector<Event> ev = readTrace(trace);
     ASSERT_FALSE(ev.empty());
@@ -102,7 +106,8 @@ TEST_P(DressUpRound, PurchaseRewardVideoAndLevelCompleteThroughTheBinary) {
     const Event* cap = find(ev, "store", "key", "cap3");
     ASSERT_NE(cap, nullptr);
     EXPECT_EQ(savedAt(ev, "coin", cap->t), 30);
-    for (int v : writes(ev, "coin")) EXPECT_GE(v, 0);
+    for (int v : writes(ev, "coin"))
+        EXPECT_GE(v, 0);
 
     // All four worn, Next, the celebration and the popup, then home.
     const Event* showSlot3 = find(ev, "message", "text", "showSlot3");
@@ -120,15 +125,15 @@ TEST_P(DressUpRound, PurchaseRewardVideoAndLevelCompleteThroughTheBinary) {
     EXPECT_TRUE(writes(ev, "spa").size() <= 1u) << "only the --set write";
     EXPECT_EQ(find(ev, "missing", "ev", "missing"), nullptr) << "every asset the room names exists";
 
-    for (const char* shot : {"dressup_wardrobe.png", "dressup_buy.png", "dressup_store.png", "dressup_complete.png"}) {
+    for (const char* shot :
+         {"dressup_wardrobe.png", "dressup_buy.png", "dressup_store.png", "dressup_complete.png"}) {
         EXPECT_TRUE(fs::exists(out / shot)) << shot;
         EXPECT_GT(fs::exists(out / shot) ? fs::file_size(out / shot) : 0, 10000u) << shot;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryAnimal, DressUpRound, ::testing::Values(0, 1, 2),
-                         [](const auto& info) { return std::string(info.param == 0   ? "cat"
-                                                                   : info.param == 1 ? "lion"
-                                                                                     : "zebra"); });
+INSTANTIATE_TEST_SUITE_P(EveryAnimal, DressUpRound, ::testing::Values(0, 1, 2), [](const auto& info) {
+    return std::string(info.param == 0 ? "cat" : info.param == 1 ? "lion" : "zebra");
+});
 
 } // namespace

@@ -72,6 +72,14 @@ public:
         engine::Vec2 p = n->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
         eng().tap(p.x, p.y);
     }
+    /// Down and up on a node within one frame, for buttons that are still moving.
+    void clickNode(const std::string& name) {
+        engine::Node* n = node(name);
+        engine::Size s = n->getContentSize();
+        engine::Vec2 p = n->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
+        eng().touchDown(p.x, p.y);
+        eng().touchUp(p.x, p.y);
+    }
     /// Opens category c, picks item i and waits for it to land.
     void wear(int c, int i) {
         tapCategory(c);

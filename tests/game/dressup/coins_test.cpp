@@ -111,6 +111,21 @@ TEST_F(DressUpTest, TooFewCoinsRefusesWritesNothingAndOffersTheStore) {
     EXPECT_EQ(saved("coin"), 79);
 }
 
+TEST_F(DressUpTest, APaidSlotIsNeverChargedAgainWhileTheRefusedPopupFallsAway) {
+    startReady({{"coin", 60}, {"cap1", 50}});
+    openBuyPopup(2, 4);
+    tapNode("buyButton"); // 60 < 80: refused, the popup starts to fall and the store to drop in
+    eng().advanceFrames(3);
+    clickNode("storeButton3"); // still above the screen: a tap no finger could make, but the code must hold
+    EXPECT_FALSE(shown("storePopup"));
+    tapItem(2); // the paid hat is touched and starts flying
+    clickNode("buyButton");
+    eng().advance(1.5);
+    EXPECT_EQ(saved("coin"), 60);
+    EXPECT_TRUE(writes("cap1").empty());
+    EXPECT_EQ(picture("worn_3"), "sd_hat_1_3.png");
+}
+
 TEST_F(DressUpTest, TheRewardVideoAddsExactlyOneHundredWithinAFifthOfASecond) {
     startReady({{"coin", 20}});
     openBuyPopup(1, 5);
@@ -203,24 +218,23 @@ TEST_F(DressUpTest, NoInterleavingOfTimerVideoAndPurchasesLosesOrDuplicatesCoins
         startReady({{"coin", initial}});
         std::mt19937 rng(seed);
         const std::vector<std::string> buttons{"buyButton", "cancelButton", "storeButton1", "storeButton3"};
-        for (int step = 0; step < 300; ++step) {
-            switch (rng() % 5) {
-            case 0:
-                tapCategory(rng() % 4);
-                break;
-            case 1:
-                tapItem(rng() % 6);
-                break;
-            case 2:
-            case 3: {
-                if (runningScene() != "Scene_DressUp") break;
-                const std::string& b = buttons[rng() % buttons.size()];
-                if (shown(b)) tapNode(b);
-                break;
+        for (int step = 0; step < 1000; ++step) {
+            if (runningScene() != "Scene_DressUp") {
+                eng().advanceFrames(1 + rng() % 10);
+                continue;
             }
-            default:
-                eng().advanceFrames(1 + rng() % 40);
-                break;
+            std::vector<std::string> live;
+            for (const std::string& b : buttons)
+                if (shown(b)) live.push_back(b);
+            const unsigned r = rng() % 10;
+            if (!live.empty() && r < 5) {
+                tapNode(live[rng() % live.size()]);
+            } else if (r < 7) {
+                tapCategory(rng() % 4);
+            } else if (r < 9) {
+                tapItem(rng() % 6);
+            } else {
+                eng().advanceFrames(1 + rng() % 30);
             }
             ASSERT_GE(saved("coin"), 0);
         }

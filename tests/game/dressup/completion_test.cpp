@@ -19,18 +19,25 @@ public:
         tapNode("nextButton");
         eng().advance(5.4);
     }
+    /// Sounds played once (the home screen's music loop does not count).
+    size_t effects() {
+        return std::count_if(eng().sounds().begin(), eng().sounds().end(),
+                             [](const auto& s) { return !s.loop; });
+    }
     size_t count(const std::vector<std::string>& list, const std::string& item) {
         return std::count(list.begin(), list.end(), item);
     }
 };
 
 TEST_F(DressUpCompletionTest, NextButtonCheersAtOneSecondAndDropsThePopupAtFour) {
+    startReady();
     wearAll();
     const size_t clicks = soundCount("m_click.mp3");
     tapNode("nextButton");
     const double pressed = eng().now();
     EXPECT_EQ(soundCount("m_click.mp3"), clicks + 1);
     EXPECT_FALSE(shown("nextButton"));
+    eng().advanceFrames(1);
     EXPECT_EQ(count(messages(), "showSlot3"), 1u);
 
     eng().advanceTo(pressed + 0.98);
@@ -74,10 +81,15 @@ TEST_F(DressUpCompletionTest, EveryPopupButtonAsksForAnAdFirstThenLeavesOrOpensI
         const size_t clicks = soundCount("m_click.mp3");
         tapNode(tc.button);
         EXPECT_EQ(soundCount("m_click.mp3"), clicks + 1);
+        // The next scene may announce its own placements afterwards.
         std::vector<std::string> sent = messages();
         sent.erase(sent.begin(), sent.begin() + static_cast<long>(messagesBefore));
         std::vector<std::string> expected{"showSlot1"};
         if (tc.message) expected.push_back(tc.message);
+        if (!tc.nextScene) {
+            EXPECT_EQ(sent, expected);
+        }
+        sent.resize(std::min(sent.size(), expected.size()));
         EXPECT_EQ(sent, expected);
 
         const size_t coinWrites = writes("coin").size();
@@ -145,10 +157,10 @@ TEST_F(DressUpCompletionTest, BackKeyLeavesOnceWhateverIsShownAndForgetsTheAnima
         startReady({{"spa", 2}});
         tc.setUp(*this);
         const size_t ads = count(messages(), "showSlot1");
-        const size_t sounds = eng().sounds().size();
+        const size_t sounds = effects();
         const size_t scenesBefore = sceneChanges().size();
         eng().keyBack();
-        const size_t soundsAtPress = eng().sounds().size();
+        const size_t soundsAtPress = effects();
         eng().advance(0.5);
         eng().keyBack();
         eng().advance(1.0);

@@ -115,8 +115,8 @@ TEST_F(DressUpTest, FreeItemsFlyFromTheirSlotAndLandTwiceWithSparkleAndVoice) {
         fresh();
         startReady({{"spa", tc.animal}, {"coin", 1000}}); // coins change nothing for the free items
         tapCategory(tc.category);
-        tapItem(tc.item);
         const double picked = eng().now();
+        tapItem(tc.item);
         EXPECT_TRUE(shown("flyingItem"));
         EXPECT_EQ(picture("flyingItem"), tc.worn);
         EXPECT_NEAR(node("flyingItem")->getPositionY(), D::itemSlots[tc.item].y, 6); // one frame of flight
