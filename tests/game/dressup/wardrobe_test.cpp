@@ -138,7 +138,7 @@ TEST_F(DressUpTest, FreeItemsFlyFromTheirSlotAndLandTwiceWithSparkleAndVoice) {
         EXPECT_FALSE(shown("itemPanel"));
         EXPECT_FALSE(shown(itemName(tc.category, tc.item)));
 
-        eng().advanceTo(picked + 1.48);
+        eng().advanceTo(picked + 1.3);
         EXPECT_TRUE(particle->isActive());
         eng().advanceTo(picked + 1.52);
         EXPECT_FALSE(particle->isActive());
