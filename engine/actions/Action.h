@@ -27,10 +27,30 @@ public:
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
+    /// Set by the node when the action (or the action containing it) is stopped, so a sequence whose callback
+    /// stopped it does not run its later steps in the same frame.
+    void markStopped() { stopped_ = true; }
+    /// Stopped itself or inside an action that was stopped.
+    bool isCancelled() const {
+        for (const Action* a = this; a; a = a->owner_)
+            if (a->stopped_) return true;
+        return false;
+    }
+
 protected:
+    /// Composite actions call this on their children so cancellation reaches them.
+    void adopt(Action& child) { child.owner_ = this; }
+
     Node* target_ = nullptr;
     int tag_ = -1;
+
+private:
+    const Action* owner_ = nullptr;
+    bool stopped_ = false;
 };
+
+/// Times within this many seconds count as reached, so sums of 1/60 s frames land on whole-second marks.
+inline constexpr double kTimeEpsilon = 1e-7;
 
 using ActionPtr = std::unique_ptr<Action>;
 

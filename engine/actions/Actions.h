@@ -186,7 +186,9 @@ protected:
 class Sequence : public Action {
 public:
     explicit Sequence(std::vector<ActionPtr> actions);
-    static ActionPtr create(std::vector<ActionPtr> actions) { return std::make_unique<Sequence>(std::move(actions)); }
+    static ActionPtr create(std::vector<ActionPtr> actions) {
+        return std::make_unique<Sequence>(std::move(actions));
+    }
     template <class... A> static ActionPtr create(std::unique_ptr<A>... actions) {
         std::vector<ActionPtr> list;
         (list.push_back(std::move(actions)), ...);
@@ -207,7 +209,9 @@ private:
 class Spawn : public Action {
 public:
     explicit Spawn(std::vector<ActionPtr> actions);
-    static ActionPtr create(std::vector<ActionPtr> actions) { return std::make_unique<Spawn>(std::move(actions)); }
+    static ActionPtr create(std::vector<ActionPtr> actions) {
+        return std::make_unique<Spawn>(std::move(actions));
+    }
     template <class... A> static ActionPtr create(std::unique_ptr<A>... actions) {
         std::vector<ActionPtr> list;
         (list.push_back(std::move(actions)), ...);
@@ -227,7 +231,9 @@ private:
 class Repeat : public Action {
 public:
     Repeat(ActionPtr inner, unsigned times);
-    static ActionPtr create(ActionPtr inner, unsigned times) { return std::make_unique<Repeat>(std::move(inner), times); }
+    static ActionPtr create(ActionPtr inner, unsigned times) {
+        return std::make_unique<Repeat>(std::move(inner), times);
+    }
     void startWithTarget(Node* target) override;
     double step(double dt) override;
     bool isDone() const override { return count_ >= times_; }

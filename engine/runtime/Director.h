@@ -45,14 +45,17 @@ private:
 /// Runs the scene stack and the frame loop on virtual time.
 ///
 /// One frame (`mainLoop`): input already delivered by the backend, then actions, timers and particles of the
-/// running scene(s) advance by the frame interval, then scene requests made during the frame take effect, then
-/// nodes removed during the frame are destroyed. Requests made while a transition runs are applied when it ends
-/// (the latest wins). During a transition both scenes tick, and no input is delivered.
+/// running scene(s) advance by the frame interval, then scene requests made during the frame take effect,
+/// then nodes removed during the frame are destroyed. Requests made while a transition runs are applied when
+/// it ends (the latest wins). During a transition both scenes tick, and no input is delivered.
 class Director {
 public:
     static Director* getInstance();
+    /// The director if one exists, without creating it (destructors use this).
+    static Director* instanceIfAny();
     /// Drops every scene and resets the clock (tests and a restarted application).
     static void resetInstance();
+    ~Director();
 
     void runWithScene(std::unique_ptr<Scene> scene);
     void replaceScene(std::unique_ptr<Scene> scene, Transition transition = Transition::none());
@@ -73,8 +76,12 @@ public:
         float progress = 0;
     };
     const TransitionState* getActiveTransition() const;
-    /// Scenes to draw bottom to top when no transition runs (a pushed-over scene is not drawn).
+    /// The scene to draw when no transition runs (a pushed-over scene is not drawn).
     Scene* getSceneToDraw() const;
+    /// The scene that receives input now: the top scene, or none while a transition runs.
+    Scene* getInputScene() const;
+    /// Scenes on the stack, bottom first (the running one last).
+    std::vector<Scene*> getSceneStack() const;
 
     /// Advances one frame of virtual time.
     void mainLoop();
@@ -101,12 +108,11 @@ public:
     /// Hands a detached node to the end-of-frame destruction (used by Node::removeChild).
     void deferDestroy(std::unique_ptr<Node> node);
 
-    /// Registers every node that has actions, timers or particles (used by Node; ordered by first registration).
-    void registerUpdatable(Node* node);
-    void unregisterUpdatable(Node* node);
-
 private:
     Director();
+    void finishTransition();
+    void applyPending();
+    void retireScene(std::unique_ptr<Scene> scene);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     View view_;

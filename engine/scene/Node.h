@@ -25,7 +25,8 @@ public:
 
     static std::unique_ptr<Node> create();
 
-    // --- hierarchy ---------------------------------------------------------------------------------------------
+    // --- hierarchy
+    // ---------------------------------------------------------------------------------------------
     /// Adds a child and returns a plain pointer to it. Ties in z are drawn in the order of adding.
     template <class T> T* addChild(std::unique_ptr<T> child, int z = 0, int tag = -1) {
         T* raw = child.get();
@@ -44,7 +45,8 @@ public:
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
 
-    // --- geometry ----------------------------------------------------------------------------------------------
+    // --- geometry
+    // ----------------------------------------------------------------------------------------------
     void setPosition(Vec2 p);
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     Vec2 getPosition() const { return position_; }
@@ -75,7 +77,8 @@ public:
     /// transparent nodes keep theirs.
     Rect getBoundingBox() const;
 
-    // --- look --------------------------------------------------------------------------------------------------
+    // --- look
+    // --------------------------------------------------------------------------------------------------
     void setVisible(bool visible) { visible_ = visible; }
     bool isVisible() const { return visible_; }
     /// Visible itself and every ancestor visible.
@@ -91,16 +94,18 @@ public:
     void setName(std::string name) { name_ = std::move(name); }
     const std::string& getName() const { return name_; }
 
-    // --- actions -----------------------------------------------------------------------------------------------
-    /// Starts an action on this node; it updates after the node's earlier actions. Returns a plain pointer that
-    /// stays valid until the action ends or is stopped.
+    // --- actions
+    // -----------------------------------------------------------------------------------------------
+    /// Starts an action on this node; it updates after the node's earlier actions. Returns a plain pointer
+    /// that stays valid until the action ends or is stopped.
     Action* runAction(std::unique_ptr<Action> action);
     void stopAllActions();
     void stopAction(Action* action);
     void stopActionByTag(int tag);
     size_t getNumberOfRunningActions() const;
 
-    // --- timers ------------------------------------------------------------------------------------------------
+    // --- timers
+    // ------------------------------------------------------------------------------------------------
     /// Calls `callback` every `interval` seconds (first call one interval from now), until unscheduled.
     /// Left-over time carries into the next period so the timer does not drift. Paused with the node.
     void schedule(std::function<void(float)> callback, float interval, const std::string& key);
@@ -111,7 +116,8 @@ public:
     /// Stops all actions and timers of this node and of all its descendants.
     void cleanup();
 
-    // --- life-cycle --------------------------------------------------------------------------------------------
+    // --- life-cycle
+    // --------------------------------------------------------------------------------------------
     /// True while the node is in the running scene's tree (actions and timers tick only then).
     bool isRunning() const { return running_; }
     virtual void onEnter();
@@ -124,7 +130,8 @@ public:
     void pauseRecursive();
     void resumeRecursive();
 
-    // --- drawing -----------------------------------------------------------------------------------------------
+    // --- drawing
+    // -----------------------------------------------------------------------------------------------
     /// Draws this node and its subtree. `parentTransform` maps the parent's space to design space.
     virtual void visit(Renderer& renderer, const AffineTransform& parentTransform, float parentOpacity);
     /// Draws this node's own content (children are drawn by visit).
@@ -135,9 +142,49 @@ public:
     /// Order of adding among siblings (used to break z ties); also used by input priority.
     unsigned getOrderOfArrival() const { return arrival_; }
 
+    /// Calls `fn` for this node and its subtree in drawing order (children below z 0, the node, the rest).
+    void visitInDrawingOrder(const std::function<void(Node*)>& fn);
+    /// The root of the tree this node is in (itself when it has no parent).
+    Node* getRoot();
+
+    // --- used by the director
+    // ----------------------------------------------------------------------------------
+    /// Advances this node's actions, timers and own simulation by one frame.
+    void tickFrame(double dt);
+    /// True when the node has anything that advances with time.
+    bool needsTick() const { return !actions_.empty() || !timers_.empty() || ticksItself_; }
+    /// Marks that the dispatcher holds listeners for this node (so destruction drops them).
+    void setHasListeners(bool has) { hasListeners_ = has; }
+    bool hasListeners() const { return hasListeners_; }
+    /// Detaches and stops everything of the subtree: onExit when running, actions, timers, listeners.
+    void shutdownSubtree();
+
+protected:
+    /// Per-frame work of the node itself (particles); called after its actions and timers.
+    virtual void update(double) {}
+    /// Subclasses that simulate something each frame set this so the director ticks them.
+    void setTicksItself(bool on) { ticksItself_ = on; }
+
 private:
+    struct ActionEntry {
+        std::unique_ptr<Action> action;
+        bool dead = false;
+    };
+    struct Timer {
+        std::string key;
+        double interval = 0;
+        double elapsed = 0;
+        std::function<void(float)> callback;
+        bool dead = false;
+    };
+
     void sortChildren() const;
-    void setRunningRecursive(bool running);
+    void updateActions(double dt);
+    void updateTimers(double dt);
+    void compactActions();
+    void compactTimers();
+    void killAction(ActionEntry& entry);
+    Timer* findTimer(const std::string& key) const;
 
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
@@ -158,6 +205,13 @@ private:
     unsigned arrival_ = 0;
     bool running_ = false;
     bool paused_ = false;
+    bool hasListeners_ = false;
+    bool ticksItself_ = false;
+
+    std::vector<ActionEntry> actions_;
+    std::vector<std::unique_ptr<Timer>> timers_;
+    int actionLock_ = 0;
+    int timerLock_ = 0;
 };
 
 } // namespace engine

@@ -16,7 +16,7 @@ public:
         Vec2 startPos;
         Vec2 dir;
         float radialAccel = 0, tangentialAccel = 0;
-        float angle = 0, degreesPerSecond = 0, radius = 0, deltaRadius = 0;  // radial mode
+        float angle = 0, degreesPerSecond = 0, radius = 0, deltaRadius = 0; // radial mode
         Color4F color, deltaColor;
         float size = 0, deltaSize = 0;
         float rotation = 0, deltaRotation = 0;
@@ -47,6 +47,9 @@ public:
     void draw(Renderer& renderer, const AffineTransform& worldTransform, float opacity) override;
     const char* typeName() const override { return "ParticleSystem"; }
 
+protected:
+    void update(double dt) override;
+
 private:
     void emitOne();
     float random11();
@@ -54,7 +57,7 @@ private:
     ParticleConfig config_;
     std::string file_;
     std::vector<Particle> particles_;
-    bool active_ = true;  // a loaded system emits until stopped, as the file format intends
+    bool active_ = true; // a loaded system emits until stopped, as the file format intends
     float elapsed_ = 0;
     float emitCounter_ = 0;
     uint64_t rng_ = 0x9E3779B97F4A7C15ull;

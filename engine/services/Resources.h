@@ -1,14 +1,15 @@
 #pragma once
 
 #include "engine/base/Types.h"
+#include "engine/scene/ParticleConfig.h"
 
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace engine {
-
-struct ParticleConfig;
 
 /// Reads the game's files by name from the assets folder. Anything missing or broken is reported once
 /// (log line and trace `missing`) and read as empty: nothing ever throws or crashes.
@@ -42,10 +43,18 @@ public:
     void setTextMeasurer(TextMeasurer measurer) { measurer_ = measurer; }
     const std::string& dir() const { return dir_; }
 
+    /// Reports a file that cannot be used (once per file): a log line and a trace `missing` event.
+    void reportMissing(const std::string& file, const std::string& why = "missing");
+
 private:
-    void reportMissing(const std::string& file);
     std::string dir_;
     TextMeasurer measurer_ = nullptr;
+    std::map<std::string, Size> imageSizes_;
+    std::map<std::string, std::optional<ParticleConfig>> particles_;
+    std::set<std::string> reported_;
 };
+
+/// Pixel size read from the header of PNG or JPEG bytes; nothing when the bytes are neither.
+std::optional<Size> imageSizeFromHeader(const std::vector<unsigned char>& bytes);
 
 } // namespace engine

@@ -30,6 +30,9 @@ public:
     static void emitRaw(std::string_view ev, std::string_view jsonMembers);
     /// Escapes a string as a JSON string literal, quotes included.
     static std::string quote(std::string_view text);
+    /// The virtual time stamped on events; the director sets it every frame.
+    static void setTime(double seconds);
+    static double time();
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/runtime/Director.h"
 #include "engine/services/KeyValueStore.h"
+#include "engine/services/Recording.h"
 
 #include <memory>
 #include <sstream>
@@ -10,17 +11,23 @@
 
 namespace engine {
 
-/// An audio player that remembers what it was asked (tests).
-class RecordingAudioPlayer;
-/// A platform that remembers links, Java calls and exits (tests).
-class RecordingPlatform;
+class Sprite;
 
-/// A whole engine without window or sound for tests: fresh director, memory store, recording audio and platform,
-/// resources from the assets folder, and a trace captured in memory. Time advances in 1/60 s frames.
+/// A whole engine without window or sound for tests: fresh director, memory store, recording audio and
+/// platform, resources from the assets folder, and a trace captured in memory. Time advances in 1/60 s
+/// frames.
+///
+///     engine::HeadlessEngine engine;
+///     engine.runScene(Scene_Home::createScene());
+///     engine.advance(0.5);
+///     engine.tap(548, 320);
+///     EXPECT_EQ(engine.countPlays("m_click.mp3"), 1);
 class HeadlessEngine {
 public:
     HeadlessEngine();
     ~HeadlessEngine();
+    HeadlessEngine(const HeadlessEngine&) = delete;
+    HeadlessEngine& operator=(const HeadlessEngine&) = delete;
 
     struct Sound {
         double t;
@@ -41,6 +48,8 @@ public:
     /// Advances to the frame containing virtual time `t` (since this engine started).
     void advanceTo(double t);
     double now() const;
+    /// Seconds of one frame (1/60).
+    double frame() const;
 
     // Input is dispatched at once, between frames, as the backends do; coordinates are design coordinates.
     void touchDown(float x, float y, int id = 0);
@@ -49,12 +58,22 @@ public:
     void touchCancel(float x, float y, int id = 0);
     /// Down, then up one frame later.
     void tap(float x, float y);
-    /// Down, one move per frame along the line over `seconds`, then up.
+    void tap(Vec2 p) { tap(p.x, p.y); }
+    /// Down, one move per frame along the line over `seconds`, then up after the last move.
     void drag(float x1, float y1, float x2, float y2, double seconds);
+    /// Taps the middle of a node's box on screen (its world bounding box).
+    void tapNode(const Node* node);
     void keyBack();
+    /// Background and foreground as the platform reports them (stops and starts the frame loop).
+    void background();
+    void foreground();
 
     MemoryKeyValueStore& store();
     const std::vector<Sound>& sounds() const;
+    /// Plays of a file so far (any loop flag).
+    int countPlays(const std::string& file) const;
+    /// Looped sounds started and not stopped.
+    int countActiveSounds() const;
     /// Ids of sounds that were stopped.
     const std::vector<int>& stoppedSounds() const;
     const std::vector<std::string>& urls() const;
@@ -64,11 +83,32 @@ public:
     /// The trace of this engine so far, one JSON object per line.
     std::string traceText() const;
     std::vector<std::string> traceLines(const std::string& ev) const;
+    /// Names of the scenes the trace saw run, replace, push or pop to, in order.
+    std::vector<std::string> sceneHistory() const;
 
     Director& director() { return *Director::getInstance(); }
     Scene* scene() { return director().getRunningScene(); }
     /// The first node of the running scene (depth first) with this name, else null.
     Node* findByName(const std::string& name);
+    /// Every node of the running scene with this name, in drawing order.
+    std::vector<Node*> findAllByName(const std::string& name);
+    /// The first sprite of the running scene showing this picture, else null.
+    Sprite* findSpriteByTexture(const std::string& file);
+    /// Every node of the running scene (drawing order) of a type.
+    template <class T> std::vector<T*> nodesOfType() {
+        std::vector<T*> found;
+        if (Scene* s = scene())
+            s->visitInDrawingOrder([&](Node* n) {
+                if (auto* t = dynamic_cast<T*>(n)) found.push_back(t);
+            });
+        return found;
+    }
+    /// Axis-aligned box of a node on screen (design coordinates).
+    static Rect worldBox(const Node* node);
+    /// Centre of that box.
+    static Vec2 worldCentre(const Node* node);
+    /// Visible, with every ancestor visible, and not transparent along the way.
+    static bool isShown(const Node* node);
 
 private:
     struct Impl;

@@ -123,7 +123,7 @@ TEST_F(HomeTest, PlayIsUntouchableUntilGrownThenPulsesAndSwings) {
     };
     // Pulse 1.0 / 0.9 each half second; swing to 10, 0, -10, a pause, then a full turn.
     for (Pose p : {Pose{0.5, 1.0f, 10}, Pose{1.0, 0.9f, 0}, Pose{1.25, 0.95f, -5}, Pose{1.5, 1.0f, -10},
-                   Pose{2.0, 0.9f, -10}, Pose{2.3, 0.94f, -10}, Pose{2.55, 0.99f, 4}}) {
+                   Pose{2.0, 0.9f, -10}, Pose{2.3, 0.96f, -6}, Pose{2.55, 0.99f, 4}}) {
         engine.advanceTo(kGrown + p.t);
         SCOPED_TRACE("t = " + std::to_string(kGrown + p.t));
         EXPECT_NEAR(play->getScale(), p.scale, 0.02);

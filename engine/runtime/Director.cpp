@@ -1,0 +1,349 @@
+#include "engine/runtime/Director.h"
+
+#include "engine/actions/Action.h"
+#include "engine/render/Renderer.h"
+#include "engine/services/Trace.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace engine {
+
+namespace {
+
+Director* instance = nullptr;
+
+// Deletes the director at exit so its scenes are released while everything they use still exists.
+struct InstanceGuard {
+    ~InstanceGuard() {
+        delete instance;
+        instance = nullptr;
+    }
+} guard;
+
+const char* transitionName(Transition::Kind kind) {
+    switch (kind) {
+    case Transition::Kind::Fade:
+        return "fade";
+    case Transition::Kind::PageTurn:
+        return "pageturn";
+    default:
+        return "none";
+    }
+}
+
+void traceScene(const char* op, const Scene* scene, const Transition& t) {
+    Trace::emit("scene",
+                {{"op", std::string(op)},
+                 {"scene", scene ? scene->getName() : std::string()},
+                 {"transition", std::string(transitionName(t.kind))},
+                 {"seconds", static_cast<double>(t.kind == Transition::Kind::None ? 0 : t.seconds)}});
+}
+
+} // namespace
+
+struct Director::Impl {
+    enum class Op { Replace, Push, Pop };
+    struct Request {
+        Op op;
+        std::unique_ptr<Scene> scene;
+        Transition transition;
+    };
+
+    std::vector<std::unique_ptr<Scene>> stack;
+    // While a transition runs the outgoing scene lives here; the incoming one is already on the stack.
+    std::unique_ptr<Scene> outgoing;
+    std::optional<TransitionState> transition;
+    double transitionElapsed = 0;
+    std::optional<Request> pending;
+    std::vector<std::unique_ptr<Node>> doomed;
+    std::vector<Node*> tickList;
+};
+
+Director::Director() : impl_(std::make_unique<Impl>()) {
+    Trace::setTime(0);
+}
+
+Director::~Director() {
+    // Scenes go first, while the dispatcher they unregister from still exists.
+    impl_->pending.reset();
+    auto retire = [](std::unique_ptr<Scene>& s) {
+        if (s) s->shutdownSubtree();
+        s.reset();
+    };
+    retire(impl_->outgoing);
+    while (!impl_->stack.empty()) {
+        retire(impl_->stack.back());
+        impl_->stack.pop_back();
+    }
+    impl_->doomed.clear();
+}
+
+Director* Director::getInstance() {
+    if (!instance) instance = new Director();
+    return instance;
+}
+
+Director* Director::instanceIfAny() {
+    return instance;
+}
+
+void Director::resetInstance() {
+    if (!instance) return;
+    // The pointer stays set while the old director is torn down, so nodes can still unregister from it.
+    delete instance;
+    instance = nullptr;
+    Trace::setTime(0);
+}
+
+// --- scene requests
+// --------------------------------------------------------------------------------------------
+
+void Director::runWithScene(std::unique_ptr<Scene> scene) {
+    if (!scene) return;
+    if (!impl_->stack.empty() || impl_->transition) {
+        replaceScene(std::move(scene));
+        return;
+    }
+    Scene* s = scene.get();
+    impl_->stack.push_back(std::move(scene));
+    traceScene("run", s, Transition::none());
+    s->onEnter();
+}
+
+void Director::replaceScene(std::unique_ptr<Scene> scene, Transition transition) {
+    if (!scene) return;
+    if (impl_->stack.empty() && !impl_->transition) {
+        runWithScene(std::move(scene));
+        return;
+    }
+    impl_->pending = Impl::Request{Impl::Op::Replace, std::move(scene), transition};
+}
+
+void Director::pushScene(std::unique_ptr<Scene> scene) {
+    if (!scene) return;
+    if (impl_->stack.empty() && !impl_->transition) {
+        runWithScene(std::move(scene));
+        return;
+    }
+    impl_->pending = Impl::Request{Impl::Op::Push, std::move(scene), Transition::none()};
+}
+
+void Director::popScene() {
+    impl_->pending = Impl::Request{Impl::Op::Pop, nullptr, Transition::none()};
+}
+
+void Director::end() {
+    ended_ = true;
+}
+
+Scene* Director::getRunningScene() const {
+    return impl_->stack.empty() ? nullptr : impl_->stack.back().get();
+}
+
+const Director::TransitionState* Director::getActiveTransition() const {
+    return impl_->transition ? &*impl_->transition : nullptr;
+}
+
+Scene* Director::getSceneToDraw() const {
+    return getRunningScene();
+}
+
+Scene* Director::getInputScene() const {
+    return impl_->transition ? nullptr : getRunningScene();
+}
+
+std::vector<Scene*> Director::getSceneStack() const {
+    std::vector<Scene*> list;
+    for (auto& s : impl_->stack)
+        list.push_back(s.get());
+    return list;
+}
+
+void Director::deferDestroy(std::unique_ptr<Node> node) {
+    if (node) impl_->doomed.push_back(std::move(node));
+}
+
+double Director::getTotalTime() const {
+    return static_cast<double>(frames_) * interval_;
+}
+
+// --- frame loop
+// ------------------------------------------------------------------------------------------------
+
+void Director::mainLoop() {
+    if (!animating_ || ended_) return;
+    ++frames_;
+    Trace::setTime(getTotalTime());
+    const double dt = interval_;
+
+    // Snapshot who ticks this frame: nodes added by callbacks start next frame, removed ones are kept alive
+    // (deferred) and skip themselves because they are no longer running.
+    auto& list = impl_->tickList;
+    list.clear();
+    auto collect = [&list](Node* root) {
+        std::vector<Node*> stack{root};
+        while (!stack.empty()) {
+            Node* n = stack.back();
+            stack.pop_back();
+            if (n->needsTick()) list.push_back(n);
+            const auto& kids = n->getChildren();
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+                stack.push_back(*it);
+        }
+    };
+    if (impl_->outgoing) collect(impl_->outgoing.get());
+    if (Scene* top = getRunningScene()) collect(top);
+    for (size_t i = 0; i < list.size(); ++i)
+        list[i]->tickFrame(dt);
+
+    if (impl_->transition) {
+        impl_->transitionElapsed += dt;
+        double seconds = impl_->transition->transition.seconds;
+        impl_->transition->progress = static_cast<float>(std::min(1.0, impl_->transitionElapsed / seconds));
+        if (impl_->transitionElapsed >= seconds - kTimeEpsilon) finishTransition();
+    }
+    if (!impl_->transition && impl_->pending) applyPending();
+
+    // Destroy in a loop: a destructor may hand over more nodes.
+    while (!impl_->doomed.empty()) {
+        auto doomed = std::move(impl_->doomed);
+        impl_->doomed.clear();
+        doomed.clear();
+    }
+}
+
+void Director::finishTransition() {
+    if (impl_->outgoing) {
+        impl_->outgoing->shutdownSubtree();
+        deferDestroy(std::move(impl_->outgoing));
+    }
+    impl_->transition.reset();
+    impl_->transitionElapsed = 0;
+}
+
+void Director::retireScene(std::unique_ptr<Scene> scene) {
+    if (!scene) return;
+    scene->shutdownSubtree();
+    deferDestroy(std::move(scene));
+}
+
+void Director::applyPending() {
+    Impl::Request req = std::move(*impl_->pending);
+    impl_->pending.reset();
+    dispatcher_.cancelAllTouches();
+    switch (req.op) {
+    case Impl::Op::Replace: {
+        Scene* incoming = req.scene.get();
+        std::unique_ptr<Scene> old;
+        if (!impl_->stack.empty()) {
+            old = std::move(impl_->stack.back());
+            impl_->stack.back() = std::move(req.scene);
+        } else {
+            impl_->stack.push_back(std::move(req.scene));
+        }
+        bool timed = req.transition.kind != Transition::Kind::None && req.transition.seconds > 0;
+        traceScene("replace", incoming, req.transition);
+        if (timed && old) {
+            impl_->outgoing = std::move(old);
+            impl_->transition = TransitionState{req.transition, impl_->outgoing.get(), incoming, 0};
+            impl_->transitionElapsed = 0;
+        } else {
+            retireScene(std::move(old));
+        }
+        incoming->onEnter();
+        break;
+    }
+    case Impl::Op::Push: {
+        Scene* incoming = req.scene.get();
+        if (Scene* top = getRunningScene()) top->pauseRecursive();
+        impl_->stack.push_back(std::move(req.scene));
+        traceScene("push", incoming, Transition::none());
+        incoming->onEnter();
+        break;
+    }
+    case Impl::Op::Pop: {
+        if (impl_->stack.size() < 2) break;
+        std::unique_ptr<Scene> popped = std::move(impl_->stack.back());
+        impl_->stack.pop_back();
+        retireScene(std::move(popped));
+        Scene* top = getRunningScene();
+        top->resumeRecursive();
+        traceScene("pop", top, Transition::none());
+        break;
+    }
+    }
+}
+
+// --- drawing
+// ---------------------------------------------------------------------------------------------------
+
+void Director::drawScene(Renderer& renderer) {
+    auto drawer = [](Scene* scene) {
+        return [scene](Renderer& r) {
+            if (scene) scene->visit(r, AffineTransform::identity(), 1.0f);
+        };
+    };
+    if (const TransitionState* t = getActiveTransition()) {
+        float p = t->progress;
+        if (t->transition.kind == Transition::Kind::Fade) {
+            // To black over the first half, from black over the second.
+            float black = p < 0.5f ? p * 2 : (1 - p) * 2;
+            drawer(p < 0.5f ? t->outgoing : t->incoming)(renderer);
+            renderer.fillScreen(
+                {0, 0, 0, static_cast<uint8_t>(std::lround(std::clamp(black, 0.0f, 1.0f) * 255))});
+        } else {
+            renderer.drawPageTurn(drawer(t->outgoing), drawer(t->incoming), p);
+        }
+        return;
+    }
+    drawer(getSceneToDraw())(renderer);
+}
+
+// --- view
+// ------------------------------------------------------------------------------------------------------
+
+void View::setDesignResolutionSize(float width, float height, ResolutionPolicy) {
+    design_ = {width, height};
+}
+
+Vec2 View::pixelToDesign(Vec2 pixel) const {
+    if (frame_.width <= 0 || frame_.height <= 0) return {};
+    return {pixel.x * design_.width / frame_.width,
+            design_.height - pixel.y * design_.height / frame_.height};
+}
+
+Vec2 View::designToPixel(Vec2 design) const {
+    if (design_.width <= 0 || design_.height <= 0) return {};
+    return {design.x * frame_.width / design_.width,
+            (design_.height - design.y) * frame_.height / design_.height};
+}
+
+// --- registry
+// --------------------------------------------------------------------------------------------------
+
+namespace {
+std::map<std::string, SceneRegistry::Factory>& factories() {
+    static std::map<std::string, SceneRegistry::Factory> map;
+    return map;
+}
+} // namespace
+
+void SceneRegistry::add(const std::string& name, Factory factory) {
+    factories()[name] = std::move(factory);
+}
+
+std::unique_ptr<Scene> SceneRegistry::create(const std::string& name) {
+    auto it = factories().find(name);
+    return it == factories().end() ? nullptr : it->second();
+}
+
+std::vector<std::string> SceneRegistry::names() {
+    std::vector<std::string> list;
+    for (auto& [name, f] : factories())
+        list.push_back(name);
+    return list;
+}
+
+} // namespace engine

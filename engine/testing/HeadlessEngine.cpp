@@ -1,0 +1,240 @@
+#include "engine/testing/HeadlessEngine.h"
+
+#include "engine/actions/Action.h"
+#include "engine/scene/Sprite.h"
+#include "engine/services/Services.h"
+#include "engine/services/Trace.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+struct HeadlessEngine::Impl {
+    std::ostringstream trace;
+    MemoryKeyValueStore* store = nullptr;
+    RecordingAudioPlayer* audio = nullptr;
+    RecordingPlatform* platform = nullptr;
+    mutable std::vector<Sound> sounds;
+    mutable std::vector<JavaCall> java;
+};
+
+HeadlessEngine::HeadlessEngine() : impl_(std::make_unique<Impl>()) {
+    Director::resetInstance();
+    Services::reset();
+    auto store = std::make_unique<MemoryKeyValueStore>();
+    auto audio = std::make_unique<RecordingAudioPlayer>();
+    auto platform = std::make_unique<RecordingPlatform>();
+    impl_->store = store.get();
+    impl_->audio = audio.get();
+    impl_->platform = platform.get();
+    Services::setStore(std::move(store));
+    Services::setAudio(std::move(audio));
+    Services::setPlatform(std::move(platform));
+    Services::setResources(std::make_unique<FileResources>(FURBELLIA_ASSETS_DIR));
+    Trace::openStream(&impl_->trace);
+    Director::getInstance()->setAnimationInterval(1.0 / 60.0);
+}
+
+HeadlessEngine::~HeadlessEngine() {
+    Director::resetInstance();
+    Trace::close();
+    Services::reset();
+}
+
+void HeadlessEngine::runScene(std::unique_ptr<Scene> scene) {
+    director().runWithScene(std::move(scene));
+}
+
+double HeadlessEngine::frame() const {
+    return Director::getInstance()->getAnimationInterval();
+}
+
+void HeadlessEngine::advanceFrames(int frames) {
+    for (int i = 0; i < frames; ++i)
+        director().mainLoop();
+}
+
+void HeadlessEngine::advance(double seconds) {
+    if (seconds <= 0) return;
+    advanceFrames(static_cast<int>(std::ceil(seconds / frame() - 1e-6)));
+}
+
+void HeadlessEngine::advanceTo(double t) {
+    double left = t - now();
+    if (left <= 0) return;
+    advanceFrames(static_cast<int>(std::ceil(left / frame() - 1e-6)));
+}
+
+double HeadlessEngine::now() const {
+    return Director::getInstance()->getTotalTime();
+}
+
+void HeadlessEngine::touchDown(float x, float y, int id) {
+    director().getEventDispatcher().touchBegan(id, {x, y});
+}
+void HeadlessEngine::touchMove(float x, float y, int id) {
+    director().getEventDispatcher().touchMoved(id, {x, y});
+}
+void HeadlessEngine::touchUp(float x, float y, int id) {
+    director().getEventDispatcher().touchEnded(id, {x, y});
+}
+void HeadlessEngine::touchCancel(float x, float y, int id) {
+    director().getEventDispatcher().touchCancelled(id, {x, y});
+}
+
+void HeadlessEngine::tap(float x, float y) {
+    touchDown(x, y);
+    advanceFrames(1);
+    touchUp(x, y);
+}
+
+void HeadlessEngine::drag(float x1, float y1, float x2, float y2, double seconds) {
+    int steps = std::max(1, static_cast<int>(std::lround(seconds / frame())));
+    touchDown(x1, y1);
+    for (int i = 1; i <= steps; ++i) {
+        advanceFrames(1);
+        float f = static_cast<float>(i) / static_cast<float>(steps);
+        touchMove(x1 + (x2 - x1) * f, y1 + (y2 - y1) * f);
+    }
+    touchUp(x2, y2);
+}
+
+void HeadlessEngine::tapNode(const Node* node) {
+    Vec2 c = worldCentre(node);
+    tap(c.x, c.y);
+}
+
+void HeadlessEngine::keyBack() {
+    director().getEventDispatcher().keyPressed(KeyCode::Back);
+    director().getEventDispatcher().keyReleased(KeyCode::Back);
+}
+
+void HeadlessEngine::background() {
+    director().stopAnimation();
+}
+void HeadlessEngine::foreground() {
+    director().startAnimation();
+}
+
+MemoryKeyValueStore& HeadlessEngine::store() {
+    return *impl_->store;
+}
+
+const std::vector<HeadlessEngine::Sound>& HeadlessEngine::sounds() const {
+    impl_->sounds.clear();
+    for (const auto& p : impl_->audio->plays())
+        impl_->sounds.push_back({p.t, p.file, p.loop, p.volume, p.id});
+    return impl_->sounds;
+}
+
+int HeadlessEngine::countPlays(const std::string& file) const {
+    const auto& plays = impl_->audio->plays();
+    return static_cast<int>(
+        std::count_if(plays.begin(), plays.end(), [&](const auto& p) { return p.file == file; }));
+}
+
+int HeadlessEngine::countActiveSounds() const {
+    return impl_->audio->activeLoops();
+}
+
+const std::vector<int>& HeadlessEngine::stoppedSounds() const {
+    return impl_->audio->stopped();
+}
+const std::vector<std::string>& HeadlessEngine::urls() const {
+    return impl_->platform->urls();
+}
+
+const std::vector<HeadlessEngine::JavaCall>& HeadlessEngine::javaCalls() const {
+    impl_->java.clear();
+    for (const auto& c : impl_->platform->javaCalls())
+        impl_->java.push_back({c.t, c.classPath, c.method, c.signature});
+    return impl_->java;
+}
+
+int HeadlessEngine::exitStatus() const {
+    return impl_->platform->exitStatus();
+}
+
+std::string HeadlessEngine::traceText() const {
+    return impl_->trace.str();
+}
+
+std::vector<std::string> HeadlessEngine::traceLines(const std::string& ev) const {
+    std::vector<std::string> lines;
+    std::istringstream in(impl_->trace.str());
+    std::string needle = "\"ev\":" + Trace::quote(ev);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(needle) != std::string::npos) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> HeadlessEngine::sceneHistory() const {
+    std::vector<std::string> names;
+    for (const std::string& line : traceLines("scene")) {
+        auto at = line.find("\"scene\":\"");
+        if (at == std::string::npos) continue;
+        at += 9;
+        names.push_back(line.substr(at, line.find('"', at) - at));
+    }
+    return names;
+}
+
+Node* HeadlessEngine::findByName(const std::string& name) {
+    Scene* s = scene();
+    if (!s) return nullptr;
+    std::vector<Node*> stack{s};
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        if (n->getName() == name) return n;
+        const auto& kids = n->getChildren();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            stack.push_back(*it);
+    }
+    return nullptr;
+}
+
+std::vector<Node*> HeadlessEngine::findAllByName(const std::string& name) {
+    std::vector<Node*> found;
+    if (Scene* s = scene())
+        s->visitInDrawingOrder([&](Node* n) {
+            if (n->getName() == name) found.push_back(n);
+        });
+    return found;
+}
+
+Sprite* HeadlessEngine::findSpriteByTexture(const std::string& file) {
+    for (Sprite* s : nodesOfType<Sprite>())
+        if (s->getTextureFile() == file) return s;
+    return nullptr;
+}
+
+Rect HeadlessEngine::worldBox(const Node* node) {
+    if (!node) return {};
+    AffineTransform t = node->getNodeToWorldTransform();
+    Size s = node->getContentSize();
+    Vec2 p[4] = {t.apply({0, 0}), t.apply({s.width, 0}), t.apply({s.width, s.height}),
+                 t.apply({0, s.height})};
+    float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+    for (const Vec2& q : p) {
+        minX = std::min(minX, q.x);
+        maxX = std::max(maxX, q.x);
+        minY = std::min(minY, q.y);
+        maxY = std::max(maxY, q.y);
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
+Vec2 HeadlessEngine::worldCentre(const Node* node) {
+    Rect r = worldBox(node);
+    return {r.getMidX(), r.getMidY()};
+}
+
+bool HeadlessEngine::isShown(const Node* node) {
+    for (const Node* n = node; n; n = n->getParent())
+        if (!n->isVisible() || n->getOpacity() == 0) return false;
+    return node != nullptr;
+}
+
+} // namespace engine
