@@ -16,6 +16,8 @@ Date today() {
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-void setToday(std::optional<Date> date) { fixedDate = date; }
+void setToday(std::optional<Date> date) {
+    fixedDate = date;
+}
 
 } // namespace engine

@@ -7,8 +7,8 @@ namespace engine {
 /// A calendar day.
 struct Date {
     int year = 1970;
-    int month = 1;  // 1..12
-    int day = 1;    // 1..31
+    int month = 1; // 1..12
+    int day = 1;   // 1..31
     constexpr bool operator==(const Date&) const = default;
 };
 

@@ -38,7 +38,7 @@ TEST_P(SalonWholeRun, ReachesTheDressUpRoom) {
     const SalonRun& c = GetParam();
     const std::string script = readScript(c.animal);
     ASSERT_FALSE(script.empty());
-    const auto captures = std::filesystem::temp_directory_path() / "furbellia-salon-captures";
+    const auto captures = std::filesystem::temp_directory_path() / "furbellia-salon-captures" / c.animal;
     std::filesystem::create_directories(captures);
 
     auto run = e2e::runGame({"--start", "Scene_HairSalon", "--set", "spa=" + std::to_string(c.spa),

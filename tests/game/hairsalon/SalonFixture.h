@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
-/// One frame of virtual time, the tolerance of every timing check.
+/// One frame of virtual time.
 inline constexpr double kFrame = 1.0 / 60.0;
+/// The tolerance of every timing check: one frame (and the rounding of adding frames up).
+inline constexpr double kTol = kFrame + 1e-6;
 
 /// A hair salon running headless, with helpers that play it through touches.
 class SalonTest : public ::testing::Test {

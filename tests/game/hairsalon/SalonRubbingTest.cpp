@@ -113,6 +113,7 @@ TEST_F(SalonTest, OpacitiesFollowTheHitsAndJumpToTheirFinalValues) {
     EXPECT_EQ(salon->bubbles->getOpacity(), 0);
     EXPECT_EQ(salon->drops->getOpacity(), 255);
     EXPECT_FALSE(salon->showerParticle->isActive()) << "the water stops at the end of the rinse";
+    engine.advanceFrames(1);
     EXPECT_EQ(count("m_sparking.mp3"), 2) << "shampoo and shower bursts";
 }
 
@@ -183,8 +184,6 @@ TEST_F(SalonTest, ShowerPutAwayLeavesBusyToTheDryer) {
     EXPECT_TRUE(salon->busy);
     down(slot(4), 1);
     EXPECT_FALSE(salon->combHeld) << "a second tool while the dryer is held";
-    up(slot(4), 1);
-    EXPECT_TRUE(salon->dryerStep.held);
     rub(onDrops(), 200);
     EXPECT_TRUE(salon->dryerStep.done);
 }

@@ -67,6 +67,7 @@ TEST_P(SalonScriptTest, ShampooPoursTwoDropsAndRestsOffScreen) {
 TEST_P(SalonScriptTest, CombRunsItsPathAndFinishes) {
     const ScriptTiming& c = GetParam();
     start(c.animal);
+    finishIntro();
     down(slot(4));
     ASSERT_TRUE(salon->combHeld);
     move(underBody()); // the hit point is 190 above the finger
@@ -80,7 +81,7 @@ TEST_P(SalonScriptTest, CombRunsItsPathAndFinishes) {
     EXPECT_EQ(salon->comb->getPosition(), c.combEnd);
     auto comb = timesOf("m_comb.mp3");
     ASSERT_EQ(comb.size(), 1u);
-    EXPECT_NEAR(comb[0] - hit, c.combSound, kFrame);
+    EXPECT_NEAR(comb[0] - hit, c.combSound, kTol);
 
     engine.advanceTo(hit + c.combFinish - kFrame);
     EXPECT_EQ(salon->comb->getPosition(), c.combEnd) << "still resting before the finish";
@@ -90,7 +91,7 @@ TEST_P(SalonScriptTest, CombRunsItsPathAndFinishes) {
     EXPECT_EQ(salon->hair->getOpacity(), c.straightens ? 0 : 255);
 
     timeUntil([&] { return salon->combDone; });
-    EXPECT_NEAR(engine.now() - hit, c.combFinish + 1, kFrame);
+    EXPECT_NEAR(engine.now() - hit, c.combFinish + 1, kTol);
     EXPECT_FALSE(salon->busy);
     EXPECT_FALSE(salon->comb->isVisible());
     EXPECT_EQ(salon->toolIcons[4]->getNumberOfRunningActions(), 1u) << "the scissors are next";
@@ -108,7 +109,7 @@ TEST_P(SalonScriptTest, ScissorsCutThenTheTrayBouncesAndNextAppears) {
     EXPECT_TRUE(salon->busy);
 
     const double finish = timeUntil([&] { return salon->scissorsDone; });
-    EXPECT_NEAR(finish, c.scissorsFinish, kFrame);
+    EXPECT_NEAR(finish, c.scissorsFinish, kTol);
     EXPECT_FALSE(salon->busy);
     EXPECT_FALSE(salon->scissors->isVisible());
     EXPECT_FLOAT_EQ(salon->scissors->getRotation(), 50);
@@ -118,20 +119,20 @@ TEST_P(SalonScriptTest, ScissorsCutThenTheTrayBouncesAndNextAppears) {
     // Snips every 0.4 s from the hit to the finish, and none after it.
     auto snips = timesOf("m_scissors.mp3");
     ASSERT_GE(snips.size(), 2u);
-    EXPECT_NEAR(snips.front(), hit, kFrame);
+    EXPECT_NEAR(snips.front(), hit, kTol);
     for (size_t i = 1; i < snips.size(); ++i)
-        EXPECT_NEAR(snips[i] - snips[i - 1], 0.4, kFrame);
+        EXPECT_NEAR(snips[i] - snips[i - 1], 0.4, kTol);
     EXPECT_LE(snips.back(), hit + finish);
     const size_t snipCount = snips.size();
 
     const int btn = count("m_btn.mp3");
     const double next = timeUntil([&] { return salon->nextButton->isVisible(); });
-    EXPECT_NEAR(next, 2.9, kFrame);
+    EXPECT_NEAR(next, 2.9, kTol);
     EXPECT_EQ(timesOf("m_scissors.mp3").size(), snipCount);
     auto bounces = timesOf("m_btn.mp3");
     ASSERT_EQ(bounces.size(), static_cast<size_t>(btn + 5));
     for (int i = 0; i < 5; ++i)
-        EXPECT_NEAR(bounces[btn + i] - (hit + finish), 1.0 + 0.3 * i + 0.4, kFrame) << "bounce " << i + 1;
+        EXPECT_NEAR(bounces[btn + i] - (hit + finish), 1.0 + 0.3 * i + 0.4, kTol) << "bounce " << i + 1;
     EXPECT_EQ(salon->bounceIndex, 4);
 
     // The lion's hair fades during the cut, the zebra's falls away, the cat's straight hair shows the cut.

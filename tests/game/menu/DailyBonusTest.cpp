@@ -98,8 +98,7 @@ TEST(DailyBonus, CollectPaysTheDayAdvancesTheCalendarAndLeadsToTheSelection) {
         EXPECT_EQ(engine.store().getIntegerForKey("DAY", 0), c.dayAfter) << label;
         EXPECT_EQ(engine.store().getIntegerForKey("ARRVAL", 0), c.arrivals + 1) << label;
         EXPECT_EQ(engine.store().getIntegerForKey("DBCOUNT", -1), 0) << label;
-        EXPECT_EQ(eventsWith(engine, "store", "key", "coin").size(), 2u)
-            << label << ": the test's write and one pay";
+        EXPECT_EQ(eventsWith(engine, "store", "key", "coin").size(), 1u) << label << ": paid once";
         EXPECT_EQ(soundCount(engine, "m_click.mp3"), 1) << label;
         EXPECT_EQ(soundCount(engine, "m_coin.mp3"), 1) << label;
         EXPECT_EQ(shownTicks(nodes), c.ticksAfter) << label;

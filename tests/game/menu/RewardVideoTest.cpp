@@ -10,16 +10,20 @@ using namespace menutest;
 
 namespace {
 
-/// Stands in for the dress-up room: a 0.1 s timer, a slow move and a button-like push of the reward video.
+/// Stands in for the dress-up room: a 0.1 s timer, a slow move, and the reward video pushed from a callback
+/// at 1 s.
 class PushingLayer : public engine::Layer {
 public:
     bool init() override {
         schedule([this](float) { ++ticks; }, 0.1f, "count");
         mover = addChild(engine::Node::create());
         mover->runAction(engine::MoveBy::create(10.0, engine::Vec2(100, 0))); // 10 points a second
+        runAction(engine::Sequence::create(engine::DelayTime::create(1.0), engine::CallFunc::create([] {
+                                               engine::Director::getInstance()->pushScene(
+                                                   Reward_Video::createScene());
+                                           })));
         return true;
     }
-    void pushReward() { engine::Director::getInstance()->pushScene(Reward_Video::createScene()); }
 
     int ticks = 0;
     engine::Node* mover = nullptr;
@@ -50,8 +54,8 @@ TEST(RewardVideo, GrantsOneHundredPendingCoinsAndPopsBackToAPausedScene) {
     EXPECT_EQ(runningName(engine), "TestBelow");
     EXPECT_EQ(engine.store().getIntegerForKey("COINS", 0), 100);
     auto grants = eventsWith(engine, "store", "key", "COINS");
-    ASSERT_EQ(grants.size(), 2u);
-    EXPECT_NEAR(grants[1].t, pushed + 0.5, 2 * kFrame);
+    ASSERT_EQ(grants.size(), 1u);
+    EXPECT_NEAR(grants[0].t, pushed + 0.5, 2 * kFrame);
 
     // Resumed where it was: one more second of time gives one more second of timer and movement.
     const int ticksAtPop = below->ticks;

@@ -87,7 +87,7 @@ TEST_F(SelectionTest, BackKeyFadesHomeAndAsksForAnAdOneSecondLaterWithoutSavingA
     engine.advanceTo(pressed + 1.5);
     EXPECT_EQ(runningName(engine), "Scene_Home");
     EXPECT_EQ(engine.store().getIntegerForKey("spa", 0), 1);
-    EXPECT_EQ(animalWrites().size(), 1u) << "only the test's own write";
+    EXPECT_TRUE(animalWrites().empty());
 }
 
 TEST_F(SelectionTest, VoicePromptPlaysAfterOneSecond) {

@@ -1,0 +1,113 @@
+// One 1096 x 640 frame (update, draw, presented) with a full-screen background, 40 alpha-blended turned
+// sprites of 200 x 200 and a 200-particle system, on SDL's OpenGL renderer offscreen and on its software
+// renderer. Prints the median and the 99th percentile.  Usage: bench_render_frame [frames]
+#include "engine/actions/Actions.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Sprite.h"
+#include "engine/sdl/SdlFonts.h"
+#include "engine/sdl/SdlRenderer.h"
+#include "engine/services/Services.h"
+#include "engine/testing/HeadlessEngine.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+const std::string kData = std::string(FURBELLIA_ASSETS_DIR) + "/../tests/engine/sdl/data";
+
+std::unique_ptr<engine::Scene> busyFrame() {
+    using namespace engine;
+    auto scene = Scene::create("Bench");
+    auto* back = scene->addChild(Sprite::create("back.png"), -1);
+    back->setPosition(548, 320);
+    back->setScale(1096 / 64.0f, 640 / 64.0f);
+    for (int i = 0; i < 40; ++i) {
+        auto* s = scene->addChild(Sprite::create("dot.png"));
+        s->setPosition(60 + (i % 10) * 108, 80 + (i / 10) * 160);
+        s->setScale(200 / 32.0f);
+        s->setRotation(i * 9.0f);
+        s->setOpacity(static_cast<uint8_t>(120 + i * 3));
+        s->runAction(RepeatForever::create(RotateBy::create(2, 360)));
+    }
+    auto config = Services::resources().particleConfig("gravity.plist");
+    if (config) {
+        config->maxParticles = 200;
+        config->life = 2;
+        config->lifeVariance = 0;
+        config->emissionRate = 100;
+        config->duration = -1;
+        auto* particles = scene->addChild(ParticleSystem::createWithConfig(*config));
+        particles->setPosition(548, 420);
+    }
+    return scene;
+}
+
+void measure(const char* driver, int frames) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
+    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 1096, 640, SDL_WINDOW_HIDDEN);
+    Uint32 flags = SDL_RENDERER_TARGETTEXTURE |
+                   (std::string(driver) == "software" ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED);
+    SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, flags) : nullptr;
+    if (!sdl) {
+        std::printf("%-9s renderer not available: %s\n", driver, SDL_GetError());
+        if (window) SDL_DestroyWindow(window);
+        return;
+    }
+    {
+        engine::HeadlessEngine headless;
+        auto resources = std::make_unique<engine::FileResources>(kData);
+        resources->setTextMeasurer(&engine::sdl::measureText);
+        engine::Services::setResources(std::move(resources));
+        headless.runScene(busyFrame());
+        headless.advance(3); // the emitter reaches its 200 particles
+        engine::sdl::SdlRenderer renderer(sdl, {1096, 640});
+        auto& director = headless.director();
+        std::vector<double> ms;
+        Uint32 pixel = 0;
+        SDL_Rect one{0, 0, 1, 1};
+        for (int i = 0; i < frames + 20; ++i) {
+            auto start = std::chrono::steady_clock::now();
+            director.mainLoop();
+            renderer.beginFrame();
+            director.drawScene(renderer);
+            SDL_RenderPresent(sdl);
+            // Reading a pixel back waits until the frame is really drawn, so lazy drivers cannot hide the
+            // work.
+            SDL_RenderReadPixels(sdl, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+            double elapsed =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            if (i >= 20) ms.push_back(elapsed);
+        }
+        std::sort(ms.begin(), ms.end());
+        size_t particles = 0;
+        for (auto* child : headless.scene()->getChildren())
+            if (auto* p = dynamic_cast<engine::ParticleSystem*>(child)) particles += p->getParticleCount();
+        std::printf("%-9s (%s) frames %zu  median %.2f ms  p99 %.2f ms  particles %zu\n", driver,
+                    renderer.backendName(), ms.size(), ms[ms.size() / 2], ms[ms.size() * 99 / 100],
+                    particles);
+    }
+    engine::sdl::closeFonts();
+    SDL_DestroyRenderer(sdl);
+    SDL_DestroyWindow(window);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 600;
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::printf("no video: %s\n", SDL_GetError());
+        return 1;
+    }
+    measure("opengl", frames);
+    measure("software", std::max(10, frames / 10));
+    SDL_Quit();
+    return 0;
+}

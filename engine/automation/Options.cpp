@@ -1,0 +1,122 @@
+#include "engine/automation/Options.h"
+
+#include "engine/automation/Script.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace engine::automation {
+
+namespace {
+
+bool parseInt(const std::string& text, int& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < INT32_MIN || v > INT32_MAX) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool isLeapYear(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+bool parseDate(const std::string& text, Date& out) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+    for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (text[i] < '0' || text[i] > '9') return false;
+    int y = std::stoi(text.substr(0, 4)), m = std::stoi(text.substr(5, 2)), d = std::stoi(text.substr(8, 2));
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (m < 1 || m > 12 || d < 1) return false;
+    int maxDay = days[m - 1] + (m == 2 && isLeapYear(y) ? 1 : 0);
+    if (d > maxDay) return false;
+    out = {y, m, d};
+    return true;
+}
+
+} // namespace
+
+const char* usageText() {
+    return "usage: furbellia [--assets DIR] [--store FILE] [--set KEY=VALUE]... [--headless] [--script "
+           "FILE]\n"
+           "                 [--record FILE] [--trace FILE|-] [--capture DIR] [--until SECONDS]\n"
+           "                 [--date YYYY-MM-DD] [--start SCENE_NAME]\n";
+}
+
+std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string value;
+        bool hasInlineValue = false;
+        if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            hasInlineValue = true;
+        }
+        auto takeValue = [&]() -> bool {
+            if (hasInlineValue) return true;
+            if (i + 1 >= argc) {
+                error = "option " + arg + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+            return true;
+        };
+        auto bad = [&](const std::string& why) {
+            error = "option " + arg + ": bad value '" + value + "' (" + why + ")";
+            return std::nullopt;
+        };
+
+        if (arg == "--headless") {
+            if (hasInlineValue) return bad("takes no value");
+            options.headless = true;
+            continue;
+        }
+        if (arg == "--assets" || arg == "--store" || arg == "--script" || arg == "--record" ||
+            arg == "--trace" || arg == "--capture" || arg == "--start" || arg == "--set" ||
+            arg == "--until" || arg == "--date") {
+            if (!takeValue()) return std::nullopt;
+            if (value.empty()) return bad("empty");
+        } else {
+            error = "unknown option '" + std::string(argv[i]) + "'";
+            return std::nullopt;
+        }
+
+        if (arg == "--assets")
+            options.assetsDir = value;
+        else if (arg == "--store")
+            options.storePath = value;
+        else if (arg == "--script")
+            options.scriptPath = value;
+        else if (arg == "--record")
+            options.recordPath = value;
+        else if (arg == "--trace")
+            options.tracePath = value;
+        else if (arg == "--capture")
+            options.captureDir = value;
+        else if (arg == "--start")
+            options.startScene = value;
+        else if (arg == "--set") {
+            auto eq = value.find('=');
+            int number = 0;
+            if (eq == std::string::npos || eq == 0) return bad("expected KEY=VALUE");
+            if (!parseInt(value.substr(eq + 1), number)) return bad("the value must be a 32-bit integer");
+            options.sets.emplace_back(value.substr(0, eq), number);
+        } else if (arg == "--until") {
+            double seconds = 0;
+            if (!parseSeconds(value, seconds)) return bad("expected seconds, a number >= 0");
+            options.until = seconds;
+        } else if (arg == "--date") {
+            Date date;
+            if (!parseDate(value, date)) return bad("expected a calendar date YYYY-MM-DD");
+            options.date = date;
+        }
+    }
+    return options;
+}
+
+} // namespace engine::automation

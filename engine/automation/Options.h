@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/services/Clock.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine::automation {
+
+/// What the command line asks for (see docs/automation.md).
+struct Options {
+    std::string assetsDir;
+    std::string storePath; // empty: the default place under $XDG_DATA_HOME
+    std::vector<std::pair<std::string, int>> sets;
+    bool headless = false;
+    std::string scriptPath;
+    std::string recordPath;
+    std::string tracePath;
+    std::string captureDir;
+    std::optional<double> until;
+    std::optional<Date> date;
+    std::string startScene;
+};
+
+/// Parses argv; on a bad option or value returns nothing and sets `error` to a message naming it.
+std::optional<Options> parseOptions(int argc, char** argv, std::string& error);
+
+/// The usage text printed with an error.
+const char* usageText();
+
+} // namespace engine::automation

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "engine/base/Types.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine::automation {
+
+/// Frames per second of the virtual clock that scripts are timed in.
+constexpr int kFramesPerSecond = 60;
+
+/// The frame at whose start a command timed `seconds` runs: the first frame boundary at or after it (a tenth
+/// of a millisecond of slack, so times written with a few decimals land on the frame they were recorded in).
+uint64_t frameForTime(double seconds);
+
+/// A number of seconds: finite and >= 0.
+bool parseSeconds(const std::string& text, double& out);
+
+/// One thing the runner does at the start of a frame.
+struct ScriptStep {
+    enum class Kind { Down, Move, Up, KeyBack, Capture, Dump, Background, Foreground, Quit };
+    uint64_t frame = 0;
+    Kind kind = Kind::Down;
+    Vec2 point;
+    std::string file; // capture
+};
+
+/// A parsed input script, expanded into steps sorted by frame (steps of one frame keep the script's order).
+struct Script {
+    std::vector<ScriptStep> steps;
+    uint64_t lastFrame() const { return steps.empty() ? 0 : steps.back().frame; }
+};
+
+/// Parses script text; on a malformed line returns nothing and sets `error` to "line N: ..." naming it.
+std::optional<Script> parseScript(const std::string& text, std::string& error);
+
+/// Writes the input of a run as script lines that replay to the same frames and points.
+class ScriptRecorder {
+public:
+    bool open(const std::string& path);
+    bool isOpen() const { return file_ != nullptr; }
+    ~ScriptRecorder();
+    /// Writes one step at the frame it ran in.
+    void record(uint64_t frame, const ScriptStep& step);
+    void close();
+
+private:
+    std::FILE* file_ = nullptr;
+};
+
+/// A design point as a recording writes it (two decimals), so live input and its replay see the same floats.
+Vec2 roundedForRecording(Vec2 p);
+
+} // namespace engine::automation

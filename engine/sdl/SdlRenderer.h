@@ -1,0 +1,81 @@
+#pragma once
+
+#include "engine/render/Renderer.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Vertex;
+
+namespace engine::sdl {
+
+/// Draws the scene graph with an SDL_Renderer: textured quads through SDL_RenderGeometry (full affine
+/// transform, tint and opacity), text through SDL_ttf, and the page turn as a curled mesh. Design coordinates
+/// (y up) are stretched over the whole current target, so the window is filled exactly.
+class SdlRenderer : public Renderer {
+public:
+    /// Does not own the SDL renderer; `designSize` is the area stretched over every target.
+    SdlRenderer(SDL_Renderer* renderer, Size designSize);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    void drawImage(const std::string& file, const TexturedQuad& quad, BlendFunc blend) override;
+    void drawImageBatch(const std::string& file, const std::vector<TexturedQuad>& quads,
+                        BlendFunc blend) override;
+    void drawText(const std::string& text, const std::string& fontFile, float fontSize, Color4B color,
+                  const AffineTransform& transform) override;
+    void fillScreen(Color4B color) override;
+    /// The outgoing scene curls away like a page over the incoming one as `progress` goes from 0 to 1.
+    void drawPageTurn(const std::function<void(Renderer&)>& drawOutgoing,
+                      const std::function<void(Renderer&)>& drawIncoming, float progress) override;
+
+    /// Starts drawing into the current target (window or texture): clears it to black and takes its size.
+    void beginFrame();
+    /// Draws `draw` into a picture of the design size and writes it as a PNG file.
+    bool capturePng(const std::function<void()>& draw, const std::string& path);
+
+    /// The picture of a file, loaded once; null when missing or broken (reported once).
+    SDL_Texture* texture(const std::string& file);
+    const char* backendName() const;
+    SDL_Renderer* sdl() const { return renderer_; }
+
+private:
+    struct Target {
+        SDL_Texture* texture;
+        int width, height;
+    };
+    void pushTarget(SDL_Texture* texture, int width, int height);
+    void popTarget();
+    void applyTargetSize(int width, int height);
+    SDL_Texture* targetTexture(int slot, int width, int height);
+    void toVertices(const TexturedQuad& quad, SDL_Vertex* out) const;
+    void setBlend(SDL_Texture* texture, BlendFunc blend);
+
+    SDL_Renderer* renderer_;
+    Size design_;
+    float scaleX_ = 1, scaleY_ = 1;
+    int width_ = 0, height_ = 0;
+    std::vector<Target> targets_;
+    std::map<std::string, SDL_Texture*> textures_;
+    struct TextKey {
+        std::string text, font;
+        int size;
+        auto operator<=>(const TextKey&) const = default;
+    };
+    struct TextPicture {
+        SDL_Texture* texture;
+        int width, height;
+    };
+    std::map<TextKey, TextPicture> texts_;
+    SDL_Texture* pageTargets_[2] = {nullptr, nullptr};
+    int pageTargetSize_[2][2] = {{0, 0}, {0, 0}};
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+};
+
+} // namespace engine::sdl

@@ -1,0 +1,171 @@
+#include "engine/automation/Options.h"
+#include "engine/automation/Script.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using engine::automation::ScriptStep;
+using K = ScriptStep::Kind;
+
+std::optional<engine::automation::Options> parse(std::vector<std::string> args, std::string& error) {
+    args.insert(args.begin(), "furbellia");
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    return engine::automation::parseOptions(static_cast<int>(argv.size()), argv.data(), error);
+}
+
+TEST(AutomationOptions, EveryOptionIsRead) {
+    std::string error;
+    auto o = parse({"--assets",     "a",          "--store",   "s.sqlite", "--set",    "coin=250",
+                    "--set=spa=-1", "--headless", "--script",  "x.txt",    "--record", "r.txt",
+                    "--trace",      "-",          "--capture", "out",      "--until",  "12.5",
+                    "--date",       "2024-02-29", "--start",   "Scene_Spa"},
+                   error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->assetsDir, "a");
+    EXPECT_EQ(o->storePath, "s.sqlite");
+    ASSERT_EQ(o->sets.size(), 2u);
+    EXPECT_EQ(o->sets[0], std::make_pair(std::string("coin"), 250));
+    EXPECT_EQ(o->sets[1], std::make_pair(std::string("spa"), -1));
+    EXPECT_TRUE(o->headless);
+    EXPECT_EQ(o->scriptPath, "x.txt");
+    EXPECT_EQ(o->recordPath, "r.txt");
+    EXPECT_EQ(o->tracePath, "-");
+    EXPECT_EQ(o->captureDir, "out");
+    EXPECT_DOUBLE_EQ(*o->until, 12.5);
+    EXPECT_EQ(*o->date, (engine::Date{2024, 2, 29}));
+    EXPECT_EQ(o->startScene, "Scene_Spa");
+}
+
+TEST(AutomationOptions, BadOptionsAreNamedInTheError) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--bogus"}, "--bogus"},
+        {{"--until"}, "--until"},
+        {{"--until", "-1"}, "--until"},
+        {{"--until", "soon"}, "soon"},
+        {{"--date", "2023-02-29"}, "--date"},
+        {{"--date", "23-1-1"}, "--date"},
+        {{"--set", "coin"}, "KEY=VALUE"},
+        {{"--set", "coin=lots"}, "--set"},
+        {{"--set", "coin=99999999999"}, "--set"},
+        {{"--headless=yes"}, "--headless"},
+        {{"--trace", ""}, "--trace"},
+        {{"extra"}, "extra"},
+    };
+    for (const auto& [args, named] : cases) {
+        std::string error;
+        EXPECT_FALSE(parse(args, error)) << args[0];
+        EXPECT_NE(error.find(named), std::string::npos)
+            << "expected the error to name " << named << ", got " << error;
+    }
+}
+
+TEST(AutomationScript, CommandsExpandIntoFramesInScriptOrder) {
+    std::string error;
+    auto script = engine::automation::parseScript("# a comment line\n"
+                                                  "at 1 tap 10 20   # down now, up next frame\n"
+                                                  "at 0.5 down 1 2\n"
+                                                  "at 0.5 move 3 4\n"
+                                                  "at 0.5 up 5 6\n"
+                                                  "at 2 drag 0 0 30 60 0.05\n"
+                                                  "at 3 rub 100 100 10 4\n"
+                                                  "at 4 key back\n"
+                                                  "at 4 capture shot.png\n"
+                                                  "at 4 dump\n"
+                                                  "at 5 background\n"
+                                                  "at 6 foreground\n"
+                                                  "at 7.01 quit\n",
+                                                  error);
+    ASSERT_TRUE(script) << error;
+    std::vector<std::tuple<uint64_t, K, float, float>> got;
+    for (const auto& s : script->steps)
+        got.emplace_back(s.frame, s.kind, s.point.x, s.point.y);
+    const std::vector<std::tuple<uint64_t, K, float, float>> expected = {
+        {30, K::Down, 1, 2},    {30, K::Move, 3, 4},        {30, K::Up, 5, 6},
+        {60, K::Down, 10, 20},  {61, K::Up, 10, 20},        {120, K::Down, 0, 0},
+        {121, K::Move, 10, 20}, {122, K::Move, 20, 40},     {123, K::Move, 30, 60},
+        {123, K::Up, 30, 60},   {180, K::Down, 110, 100},   {181, K::Move, 0, 0},
+        {182, K::Move, 0, 0},   {183, K::Move, 0, 0},       {184, K::Move, 0, 0},
+        {184, K::Up, 100, 110}, {240, K::KeyBack, 0, 0},    {240, K::Capture, 0, 0},
+        {240, K::Dump, 0, 0},   {300, K::Background, 0, 0}, {360, K::Foreground, 0, 0},
+        {421, K::Quit, 0, 0},
+    };
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        auto [f, k, x, y] = got[i];
+        auto [ef, ek, ex, ey] = expected[i];
+        EXPECT_EQ(f, ef) << "step " << i;
+        EXPECT_EQ(k, ek) << "step " << i;
+        if (ek == K::Move && f >= 181 && f <= 184) {
+            // a rub goes round its circle, 16 moves a turn
+            auto p = script->steps[i].point;
+            EXPECT_NEAR(std::hypot(p.x - 100, p.y - 100), 10, 1e-3) << "step " << i;
+        } else {
+            EXPECT_FLOAT_EQ(x, ex) << "step " << i;
+            EXPECT_FLOAT_EQ(y, ey) << "step " << i;
+        }
+    }
+    EXPECT_EQ(script->steps[17].file, "shot.png");
+}
+
+TEST(AutomationScript, MalformedLinesAreNamedByNumber) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"tap 1 2", "line 1"},
+        {"\n\nat x tap 1 2", "line 3"},
+        {"at 1 tap 1", "tap needs X Y"},
+        {"at 1 tap 1 2 3", "tap needs X Y"},
+        {"at 1 wave 1 2", "unknown command 'wave'"},
+        {"at 1 drag 0 0 1 1", "drag"},
+        {"at 1 rub 1 1 5 0", "rub"},
+        {"at 1 key home", "key back"},
+        {"at 1 capture ../x.png", "capture"},
+        {"at 1 capture shot.jpg", "capture"},
+        {"at 1 dump now", "dump"},
+        {"at -1 quit", "bad time"},
+        {"at 1", "missing command"},
+    };
+    for (const auto& [text, named] : cases) {
+        std::string error;
+        EXPECT_FALSE(engine::automation::parseScript(text, error)) << text;
+        EXPECT_NE(error.find(named), std::string::npos)
+            << "for '" << text << "' expected " << named << ", got " << error;
+    }
+}
+
+TEST(AutomationScript, RecordedLinesReplayOnTheirFrameWithTheSamePoints) {
+    auto path = std::filesystem::temp_directory_path() / "furbellia-recorder-test.txt";
+    engine::automation::ScriptRecorder recorder;
+    ASSERT_TRUE(recorder.open(path.string()));
+    std::vector<ScriptStep> live;
+    for (uint64_t frame : {0u, 1u, 2u, 59u, 61u, 3599u, 216001u}) {
+        engine::Vec2 p = engine::automation::roundedForRecording({frame * 1.2345f, 640 - frame * 0.987f});
+        live.push_back({frame, frame % 2 ? K::Move : K::Down, p, {}});
+        recorder.record(frame, live.back());
+    }
+    live.push_back({216002, K::KeyBack, {}, {}});
+    recorder.record(216002, live.back());
+    recorder.close();
+
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    auto replay = engine::automation::parseScript(text.str(), error);
+    ASSERT_TRUE(replay) << error;
+    ASSERT_EQ(replay->steps.size(), live.size());
+    for (size_t i = 0; i < live.size(); ++i) {
+        EXPECT_EQ(replay->steps[i].frame, live[i].frame);
+        EXPECT_EQ(replay->steps[i].kind, live[i].kind);
+        EXPECT_EQ(replay->steps[i].point, live[i].point); // exactly the floats the live run dispatched
+    }
+    std::filesystem::remove(path);
+}
+
+} // namespace

@@ -1,0 +1,161 @@
+// Draws small test scenes with the software renderer (exact, repeatable pixels) and compares them with the
+// committed reference pictures in golden/. FURBELLIA_UPDATE_GOLDEN=1 rewrites the references.
+#include "engine/runtime/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/ProgressBar.h"
+#include "engine/scene/Sprite.h"
+#include "engine/sdl/SdlFonts.h"
+#include "engine/sdl/SdlRenderer.h"
+#include "engine/services/Services.h"
+#include "engine/testing/HeadlessEngine.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+const std::string kSource = FURBELLIA_SOURCE_DIR;
+const std::string kData = kSource + "/tests/engine/sdl/data";
+const std::string kGolden = kSource + "/tests/engine/sdl/golden";
+
+/// The test pictures instead of the game's (installed after the headless engine, which sets its own).
+void useTestData() {
+    auto resources = std::make_unique<engine::FileResources>(kData);
+    resources->setTextMeasurer(&engine::sdl::measureText);
+    engine::Services::setResources(std::move(resources));
+}
+
+class GoldenImages : public testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window_ = SDL_CreateWindow("golden", 0, 0, 1096, 640, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window_, nullptr) << SDL_GetError();
+        sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        ASSERT_NE(sdl_, nullptr) << SDL_GetError();
+        renderer_ = std::make_unique<engine::sdl::SdlRenderer>(sdl_, engine::Size(1096, 640));
+    }
+    void TearDown() override {
+        renderer_.reset();
+        if (sdl_) SDL_DestroyRenderer(sdl_);
+        if (window_) SDL_DestroyWindow(window_);
+        engine::sdl::closeFonts();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    /// Captures the engine's current frame and compares it with golden/NAME.
+    void expectMatchesGolden(const std::string& name) {
+        auto actual = std::filesystem::temp_directory_path() / ("furbellia-golden-" + name);
+        ASSERT_TRUE(renderer_->capturePng([&] { engine::Director::getInstance()->drawScene(*renderer_); },
+                                          actual.string()));
+        auto reference = std::filesystem::path(kGolden) / name;
+        const char* update = std::getenv("FURBELLIA_UPDATE_GOLDEN");
+        if ((update && *update == '1') || !std::filesystem::exists(reference)) {
+            std::filesystem::create_directories(kGolden);
+            std::filesystem::copy_file(actual, reference, std::filesystem::copy_options::overwrite_existing);
+            if (!update)
+                FAIL() << "no reference picture yet: wrote " << reference << ", look at it and commit it";
+            return;
+        }
+        SDL_Surface* a = SDL_ConvertSurfaceFormat(IMG_Load(actual.c_str()), SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_Surface* b = SDL_ConvertSurfaceFormat(IMG_Load(reference.c_str()), SDL_PIXELFORMAT_RGBA32, 0);
+        ASSERT_TRUE(a && b);
+        ASSERT_EQ(a->w, b->w);
+        ASSERT_EQ(a->h, b->h);
+        long off = 0;
+        double sum = 0;
+        for (int y = 0; y < a->h; ++y) {
+            auto* pa = static_cast<Uint8*>(a->pixels) + y * a->pitch;
+            auto* pb = static_cast<Uint8*>(b->pixels) + y * b->pitch;
+            for (int x = 0; x < a->w * 4; x += 4) {
+                int worst = 0;
+                for (int c = 0; c < 3; ++c)
+                    worst = std::max(worst, std::abs(pa[x + c] - pb[x + c]));
+                sum += worst;
+                if (worst > 24) ++off;
+            }
+        }
+        long pixels = static_cast<long>(a->w) * a->h;
+        // Small tolerance: a pixel here and there along an edge may round differently between SDL builds.
+        EXPECT_LE(off, pixels / 1000) << name << ": " << off << " pixels differ; see " << actual;
+        EXPECT_LE(sum / pixels, 0.5) << name << ": mean difference too big; see " << actual;
+        SDL_FreeSurface(a);
+        SDL_FreeSurface(b);
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<engine::sdl::SdlRenderer> renderer_;
+};
+
+/// Every kind of drawing at once: a stretched background, turned and scaled cards under a scaled and turned
+/// parent, a half-faded card, a label, a bar at 37 % and a particle burst.
+std::unique_ptr<engine::Scene> testScene() {
+    using namespace engine;
+    auto scene = Scene::create("Golden");
+    auto* back = scene->addChild(Sprite::create("back.png"), -1);
+    back->setPosition(548, 320);
+    back->setScale(1096 / 64.0f, 640 / 64.0f);
+
+    auto* parent = scene->addChild(Node::create());
+    parent->setPosition(300, 330);
+    parent->setScale(1.5f, 0.8f);
+    parent->setRotation(10);
+    auto* left = parent->addChild(Sprite::create("box.png"));
+    left->setPosition(-60, 0);
+    left->setRotation(30);
+    auto* right = parent->addChild(Sprite::create("box.png"));
+    right->setPosition(80, 60);
+    right->setScale(1.4f, 0.7f);
+    right->setRotation(-45);
+
+    auto* faded = scene->addChild(Sprite::create("box.png"));
+    faded->setPosition(640, 470);
+    faded->setScale(2);
+    faded->setOpacity(128);
+
+    auto* label = scene->addChild(Label::createWithTTF("Furbellia 37", "label.ttf", 44));
+    label->setPosition(548, 590);
+    label->setColor({255, 240, 120});
+
+    auto* bar = scene->addChild(ProgressBar::create("bar.png"));
+    bar->setPosition(548, 110);
+    bar->setScale(2);
+    bar->setMidpoint({0, 0.5f});
+    bar->setBarChangeRate({1, 0});
+    bar->setPercentage(37);
+
+    auto* burst = scene->addChild(ParticleSystem::create("gravity.plist"));
+    burst->setPosition(880, 300);
+    return scene;
+}
+
+TEST_F(GoldenImages, EveryNodeKind) {
+    engine::HeadlessEngine headless;
+    useTestData();
+    headless.runScene(testScene());
+    headless.advance(0.4);
+    expectMatchesGolden("every_node_kind.png");
+}
+
+TEST_F(GoldenImages, PageTurnHalfWay) {
+    engine::HeadlessEngine headless;
+    useTestData();
+    headless.runScene(testScene());
+    headless.advance(0.2);
+    auto next = engine::Scene::create("Next");
+    auto* card = next->addChild(engine::Sprite::create("box.png"));
+    card->setPosition(548, 320);
+    card->setScale(8);
+    headless.director().replaceScene(std::move(next), engine::Transition::pageTurn(1));
+    headless.advance(0.45);
+    expectMatchesGolden("page_turn.png");
+}
+
+} // namespace

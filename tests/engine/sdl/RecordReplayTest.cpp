@@ -1,0 +1,155 @@
+// A game played in the window (driven by synthetic SDL events under the offscreen video driver) and recorded
+// with --record replays headless to the same trace.
+#include "engine/automation/Runner.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/services/Services.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace {
+
+/// Synthetic player input, pushed from inside the game's own virtual time so the run needs no other thread.
+bool injecting = false;
+size_t injected = 0;
+
+std::vector<SDL_Event> playerInput() {
+    std::vector<SDL_Event> events;
+    auto mouse = [&](Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x, e.motion.y = y, e.motion.state = SDL_BUTTON_LMASK;
+        } else {
+            e.button.x = x, e.button.y = y, e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        }
+        events.push_back(e);
+    };
+    mouse(SDL_MOUSEBUTTONDOWN, 100, 540);
+    for (int i = 1; i <= 6; ++i)
+        mouse(SDL_MOUSEMOTION, 100 + 37 * i, 540 - 21 * i);
+    mouse(SDL_MOUSEBUTTONUP, 322, 414);
+    SDL_Event key{};
+    key.type = SDL_KEYUP;
+    key.key.keysym.sym = SDLK_ESCAPE;
+    events.push_back(key);
+    mouse(SDL_MOUSEBUTTONDOWN, 1000, 20);
+    mouse(SDL_MOUSEBUTTONUP, 1001, 21);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    events.push_back(quit);
+    return events;
+}
+
+/// Writes every input it sees into the store, so the trace shows what arrived and when.
+class InputLayer : public engine::Layer {
+public:
+    bool init() override {
+        engine::TouchListener touches;
+        touches.onTouchBegan = [](engine::Touch* t) {
+            store("downX", t->getLocation().x);
+            store("downY", t->getLocation().y);
+            return true;
+        };
+        touches.onTouchMoved = [](engine::Touch* t) { store("moveX", t->getLocation().x); };
+        touches.onTouchEnded = [](engine::Touch* t) { store("upY", t->getLocation().y); };
+        engine::Director::getInstance()->getEventDispatcher().addTouchListener(touches, this);
+        engine::KeyboardListener keys;
+        keys.onKeyReleased = [](engine::KeyCode key) {
+            if (key == engine::KeyCode::Back) store("back", 1);
+        };
+        engine::Director::getInstance()->getEventDispatcher().addKeyboardListener(keys, this);
+        schedule([](float) { engine::Services::audio().play("tick.mp3", false, 0.5f); }, 0.25f, "tick");
+        schedule(
+            [](float) {
+                static const std::vector<SDL_Event> input = playerInput();
+                if (!injecting || injected >= input.size()) return;
+                SDL_Event e = input[injected++];
+                SDL_PushEvent(&e);
+            },
+            0.1f, "player");
+        return true;
+    }
+    static void store(const char* key, float value) {
+        engine::Services::store().setIntegerForKey(key, static_cast<int32_t>(std::lround(value * 100)));
+    }
+};
+
+class TestApplication : public engine::Application {
+public:
+    bool applicationDidFinishLaunching() override {
+        auto scene = engine::Scene::create("InputScene");
+        auto layer = std::make_unique<InputLayer>();
+        layer->init();
+        scene->addChild(std::move(layer));
+        engine::Director::getInstance()->runWithScene(std::move(scene));
+        return true;
+    }
+    void applicationDidEnterBackground() override { engine::Director::getInstance()->stopAnimation(); }
+    void applicationWillEnterForeground() override { engine::Director::getInstance()->startAnimation(); }
+};
+
+int run(std::vector<std::string> args) {
+    args.insert(args.begin(), "furbellia");
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    return engine::runApplication(static_cast<int>(argv.size()), argv.data());
+}
+
+/// The trace without log lines (the window logs things a headless run has no reason to, such as audio).
+std::vector<std::string> traceEvents(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        if (line.find("\"ev\":\"log\"") == std::string::npos) lines.push_back(line);
+    return lines;
+}
+
+TEST(RecordReplay, AWindowRecordingReplaysHeadlessToTheSameTrace) {
+    TestApplication app;
+    auto dir = std::filesystem::temp_directory_path() / "furbellia-record-replay";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string assets = std::string(FURBELLIA_SOURCE_DIR) + "/tests/engine/sdl/data";
+
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    injecting = true;
+    int windowStatus =
+        run({"--assets", assets, "--store", (dir / "window.sqlite").string(), "--record",
+             (dir / "played.txt").string(), "--trace", (dir / "window.jsonl").string(), "--until", "20"});
+    injecting = false;
+    ASSERT_EQ(windowStatus, 0);
+    ASSERT_EQ(injected, playerInput().size()) << "the window run ended before all input was played";
+
+    int replayStatus =
+        run({"--headless", "--assets", assets, "--store", (dir / "replay.sqlite").string(), "--script",
+             (dir / "played.txt").string(), "--trace", (dir / "replay.jsonl").string()});
+    ASSERT_EQ(replayStatus, 0);
+
+    auto played = traceEvents(dir / "window.jsonl");
+    auto replayed = traceEvents(dir / "replay.jsonl");
+    std::ifstream recording(dir / "played.txt");
+    std::stringstream script;
+    script << recording.rdbuf();
+    EXPECT_NE(script.str().find("key back"), std::string::npos) << script.str();
+    EXPECT_NE(script.str().find("quit"), std::string::npos) << script.str();
+    size_t stores = 0;
+    for (const auto& line : played)
+        stores += line.find("\"ev\":\"store\"") != std::string::npos;
+    EXPECT_GE(stores, 10u) << "the touches did not reach the game";
+    EXPECT_EQ(played, replayed) << "recording:\n" << script.str();
+}
+
+} // namespace
