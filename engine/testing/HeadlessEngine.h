@@ -68,6 +68,7 @@ public:
     void background();
     void foreground();
 
+    /// The store the game sees. Writes made here directly (test set-up) are not traced; the game's are.
     MemoryKeyValueStore& store();
     const std::vector<Sound>& sounds() const;
     /// Plays of a file so far (any loop flag).

@@ -15,6 +15,10 @@ struct SalonRun {
     int spa;
 };
 
+void PrintTo(const SalonRun& run, std::ostream* out) {
+    *out << run.animal;
+}
+
 class SalonWholeRun : public ::testing::TestWithParam<SalonRun> {};
 
 std::string readScript(const std::string& name) {
