@@ -341,7 +341,7 @@ void Node::updateTimers(double dt) {
         } else {
             t->elapsed += dt;
             // One call per period covered, with the remainder kept so the timer keeps its phase.
-            for (int calls = 0; t->elapsed >= t->interval - kTimeEpsilon && calls < kMaxTimerCallsPerFrame;
+            for (int calls = 0; timeReached(t->elapsed, t->interval) && calls < kMaxTimerCallsPerFrame;
                  ++calls) {
                 t->elapsed -= t->interval;
                 auto cb = t->callback;

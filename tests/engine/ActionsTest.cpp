@@ -269,3 +269,19 @@ TEST(Timers, CleanupStopsActionsAndTimersOfTheWholeSubtree) {
         EXPECT_NEAR(n->getPositionX(), 5, 0.01);
     }
 }
+
+TEST(Actions, FloatDurationsEndInTheFrameOfTheirDecimalTime) {
+    HeadlessEngine engine;
+    Node* node = runSceneWithNode(engine);
+    // 6.3f and 1.1f are a little above 6.3 and 1.1; they must still end in frames 378 and 66.
+    const std::vector<std::pair<float, int>> cases = {
+        {6.3f, 378}, {1.1f, 66}, {0.2f, 12}, {0.7f, 42}, {2.55f, 153}};
+    std::vector<uint64_t> frames(cases.size(), 0);
+    for (size_t i = 0; i < cases.size(); ++i)
+        node->runAction(Sequence::create(DelayTime::create(cases[i].first), CallFunc::create([&, i] {
+                                             frames[i] = Director::getInstance()->getTotalFrames();
+                                         })));
+    engine.advance(7);
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(frames[i], static_cast<uint64_t>(cases[i].second)) << cases[i].first;
+}

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 using namespace engine;
-using enginetest::RecordingRenderer;
 
 namespace {
 constexpr double kFrame = 1.0 / 60.0;
@@ -199,16 +198,16 @@ TEST(Director, FadeDrawsOutgoingThenIncomingUnderBlack) {
         done = c.frames;
         RecordingRenderer r;
         Director::getInstance()->drawScene(r);
-        ASSERT_EQ(r.calls.size(), 2u);
-        EXPECT_EQ(r.calls[0].what, c.picture) << c.frames;
-        EXPECT_EQ(r.calls[1].kind, "fill");
-        EXPECT_NEAR(r.calls[1].color.a, c.alpha, 1) << c.frames;
+        ASSERT_EQ(r.items().size(), 2u);
+        EXPECT_EQ(r.items()[0].what, c.picture) << c.frames;
+        EXPECT_EQ(r.items()[1].kind, RecordingRenderer::Item::Kind::Fill);
+        EXPECT_NEAR(r.items()[1].color.a, c.alpha, 1) << c.frames;
     }
     engine.advanceFrames(15);
     RecordingRenderer r;
     Director::getInstance()->drawScene(r);
-    ASSERT_EQ(r.calls.size(), 1u);
-    EXPECT_EQ(r.calls[0].what, "b.png");
+    ASSERT_EQ(r.items().size(), 1u);
+    EXPECT_EQ(r.items()[0].what, "b.png");
 }
 
 TEST(View, ExactFitStretchesAndFlips) {

@@ -3,7 +3,6 @@
 // Small fakes shared by the engine tests: pictures of known sizes and a renderer that records what it is
 // asked.
 
-#include "engine/render/Renderer.h"
 #include "engine/services/Resources.h"
 #include "engine/services/Services.h"
 #include "engine/testing/HeadlessEngine.h"
@@ -43,31 +42,6 @@ inline FakeResources* installFakeResources() {
     engine::Services::setResources(std::move(fake));
     return raw;
 }
-
-struct DrawCall {
-    std::string kind; // image, batch, text, fill
-    std::string what; // file or text
-    engine::TexturedQuad quad;
-    size_t count = 0;
-    engine::Color4B color;
-};
-
-class RecordingRenderer : public engine::Renderer {
-public:
-    std::vector<DrawCall> calls;
-    void drawImage(const std::string& file, const engine::TexturedQuad& quad, engine::BlendFunc) override {
-        calls.push_back({"image", file, quad, 1, quad.color});
-    }
-    void drawImageBatch(const std::string& file, const std::vector<engine::TexturedQuad>& quads,
-                        engine::BlendFunc) override {
-        calls.push_back({"batch", file, quads.empty() ? engine::TexturedQuad{} : quads[0], quads.size(), {}});
-    }
-    void drawText(const std::string& text, const std::string&, float, engine::Color4B color,
-                  const engine::AffineTransform&) override {
-        calls.push_back({"text", text, {}, 1, color});
-    }
-    void fillScreen(engine::Color4B color) override { calls.push_back({"fill", "", {}, 1, color}); }
-};
 
 /// A scene holding one plain node, for tests that only need something running.
 inline engine::Node* runSceneWithNode(engine::HeadlessEngine& engine, const std::string& name = "S") {

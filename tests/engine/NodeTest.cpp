@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 using namespace engine;
-using enginetest::RecordingRenderer;
 
 namespace {
 void expectRect(const Rect& got, const Rect& want, const std::string& what) {
@@ -81,14 +80,11 @@ TEST(Node, ChildrenDrawByZThenOrderOfAddingWithOpacityMultiplied) {
     hidden->setVisible(false);
     b->setOpacity(128);
     engine.runScene(std::move(scene));
-    RecordingRenderer r;
-    Director::getInstance()->drawScene(r);
-    std::vector<std::string> order;
-    for (auto& c : r.calls)
-        order.push_back(c.what);
-    EXPECT_EQ(order, (std::vector<std::string>{"a.png", "b.png", "c.png", "d.png"}));
-    EXPECT_EQ(r.calls[0].color.a, 128);
-    EXPECT_EQ(r.calls[1].color.a, 64);
+    RecordingRenderer r = engine.drawFrame();
+    EXPECT_EQ(r.names(), (std::vector<std::string>{"a.png", "b.png", "c.png", "d.png"}));
+    EXPECT_FALSE(engine.isDrawn("hidden.png"));
+    EXPECT_EQ(r.items()[0].color.a, 128);
+    EXPECT_EQ(r.items()[1].color.a, 64);
 
     // Changing z re-sorts.
     group->getChildren()[0]->setLocalZOrder(9);
@@ -173,7 +169,8 @@ TEST(Nodes, SpriteLabelAndBarSizesAndBarFractions) {
     bar->setPercentage(50);
     RecordingRenderer r;
     bar->visit(r, AffineTransform::identity(), 1);
-    ASSERT_EQ(r.calls.size(), 1u);
-    EXPECT_NEAR(r.calls[0].quad.corners.br.x - r.calls[0].quad.corners.bl.x, 150, 1e-3) << "half the picture";
-    EXPECT_NEAR(r.calls[0].quad.uv.size.width, 0.5f, 1e-6);
+    ASSERT_EQ(r.items().size(), 1u);
+    EXPECT_NEAR(r.items()[0].quad.corners.br.x - r.items()[0].quad.corners.bl.x, 150, 1e-3)
+        << "half the picture";
+    EXPECT_NEAR(r.items()[0].quad.uv.size.width, 0.5f, 1e-6);
 }

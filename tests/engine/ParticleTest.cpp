@@ -45,12 +45,12 @@ TEST(Particles, EmitAtTheirRateMoveUnderGravityAndLiveOutAfterStop) {
     EXPECT_GT(oldest.size, 20);
     EXPECT_GT(oldest.color.b, 0.5f);
 
-    enginetest::RecordingRenderer r;
+    RecordingRenderer r;
     Director::getInstance()->drawScene(r);
-    ASSERT_EQ(r.calls.size(), 1u);
-    EXPECT_EQ(r.calls[0].kind, "batch");
-    EXPECT_EQ(r.calls[0].what, "dot.png");
-    EXPECT_EQ(r.calls[0].count, ps->getParticleCount());
+    ASSERT_EQ(r.items().size(), 1u);
+    EXPECT_EQ(r.items()[0].kind, RecordingRenderer::Item::Kind::Batch);
+    EXPECT_EQ(r.items()[0].what, "dot.png");
+    EXPECT_EQ(r.items()[0].count, ps->getParticleCount());
 
     ps->stopSystem();
     EXPECT_FALSE(ps->isActive());
