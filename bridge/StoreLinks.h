@@ -14,7 +14,11 @@ inline constexpr const char* kAppDetailsLinkPrefix = "market://details?id=";
 /// The store's web page listing every app of one developer.
 inline constexpr const char* kDeveloperPageLinkPrefix = "https://play.google.com/store/apps/developer?id=";
 
-inline std::string rateUsLink() { return std::string(kAppDetailsLinkPrefix) + kPackageId; }
-inline std::string moreGamesLink() { return std::string(kDeveloperPageLinkPrefix) + kDeveloperId; }
+inline std::string rateUsLink() {
+    return std::string(kAppDetailsLinkPrefix) + kPackageId;
+}
+inline std::string moreGamesLink() {
+    return std::string(kDeveloperPageLinkPrefix) + kDeveloperId;
+}
 
 } // namespace bridge

@@ -52,6 +52,12 @@ private:
 /// Times within this many seconds count as reached, so sums of 1/60 s frames land on whole-second marks.
 inline constexpr double kTimeEpsilon = 1e-7;
 
+/// Whether `elapsed` has reached `duration`. The tolerance also covers a duration that went through a float
+/// on its way (6.3f is 6.3000002), which would otherwise end a frame late.
+constexpr bool timeReached(double elapsed, double duration) {
+    return elapsed >= duration - (kTimeEpsilon + (duration > 0 ? duration : -duration) * 2.5e-7);
+}
+
 using ActionPtr = std::unique_ptr<Action>;
 
 } // namespace engine

@@ -28,7 +28,7 @@ double IntervalAction::step(double dt) {
         begin();
     }
     elapsed_ += dt;
-    if (elapsed_ >= duration_ - kTimeEpsilon) {
+    if (timeReached(elapsed_, duration_)) {
         update(1.0);
         done_ = true;
         return std::max(0.0, elapsed_ - duration_);

@@ -62,18 +62,30 @@ std::string defaultStorePath() {
     return (base / "furbellia" / "furbellia.sqlite").string();
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLeakChecked = true;
+#elif defined(__has_feature)
+constexpr bool kLeakChecked = __has_feature(address_sanitizer);
+#else
+constexpr bool kLeakChecked = false;
+#endif
+
 /// Picks SDL's renderer: FURBELLIA_RENDERER names one ("software" for exact, repeatable pixels), else the
-/// accelerated one, else software.
-SDL_Renderer* createSdlRenderer(SDL_Window* window, bool vsync) {
+/// accelerated one, else software. Sanitizer builds draw headless captures in software: Mesa's GL driver
+/// leaks a few kilobytes by itself, which the leak checker would blame on every run.
+SDL_Renderer* createSdlRenderer(SDL_Window* window, bool vsync, bool headless) {
     Uint32 flags = SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     const char* wanted = std::getenv("FURBELLIA_RENDERER");
-    if (wanted && *wanted) {
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, wanted);
-        if (std::string(wanted) == "software")
-            return SDL_CreateRenderer(window, -1, flags | SDL_RENDERER_SOFTWARE);
+    bool software = (wanted && std::string(wanted) == "software") || (!wanted && headless && kLeakChecked);
+    if (software) {
+        // Without this SDL would still make a GL context to show the software picture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        return SDL_CreateRenderer(window, -1, flags | SDL_RENDERER_SOFTWARE);
     }
+    if (wanted && *wanted) SDL_SetHint(SDL_HINT_RENDER_DRIVER, wanted);
     if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags | SDL_RENDERER_ACCELERATED)) return r;
     log("render", std::string("no accelerated renderer (") + SDL_GetError() + "), drawing in software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     return SDL_CreateRenderer(window, -1, flags | SDL_RENDERER_SOFTWARE);
 }
 
@@ -158,7 +170,7 @@ int Session::run() {
                          SDL_GetError());
             return 1;
         }
-        sdlRenderer_ = createSdlRenderer(window_, true);
+        sdlRenderer_ = createSdlRenderer(window_, true, false);
         if (!sdlRenderer_) {
             std::fprintf(stderr, "furbellia: no renderer for the window (%s)\n", SDL_GetError());
             return 1;
@@ -240,7 +252,7 @@ bool Session::ensureCaptureRenderer() {
             return false;
         }
         window_ = SDL_CreateWindow("Furbellia", 0, 0, 1096, 640, SDL_WINDOW_HIDDEN);
-        if (window_) sdlRenderer_ = createSdlRenderer(window_, false);
+        if (window_) sdlRenderer_ = createSdlRenderer(window_, false, true);
         if (!sdlRenderer_) {
             log("render", std::string("no renderer for captures: ") + SDL_GetError());
             return false;

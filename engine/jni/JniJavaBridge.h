@@ -15,10 +15,11 @@ class JniJavaBridge {
 public:
     explicit JniJavaBridge(JNIEnv_* env) : env_(env) {}
 
-    /// Looks the class up by its path ("com/example/Foo") and the static method by name and signature, calls it
-    /// and releases the local class reference. A missing class or method clears the Java exception the lookup
-    /// raised, so the VM is left as it was, and returns false.
-    bool callStaticVoidMethod(const std::string& classPath, const std::string& method, const std::string& signature);
+    /// Looks the class up by its path ("com/example/Foo") and the static method by name and signature, calls
+    /// it and releases the local class reference. A missing class or method clears the Java exception the
+    /// lookup raised, so the VM is left as it was, and returns false.
+    bool callStaticVoidMethod(const std::string& classPath, const std::string& method,
+                              const std::string& signature);
 
 private:
     JNIEnv_* env_;

@@ -202,7 +202,7 @@ void Director::mainLoop() {
         impl_->transitionElapsed += dt;
         double seconds = impl_->transition->transition.seconds;
         impl_->transition->progress = static_cast<float>(std::min(1.0, impl_->transitionElapsed / seconds));
-        if (impl_->transitionElapsed >= seconds - kTimeEpsilon) finishTransition();
+        if (timeReached(impl_->transitionElapsed, seconds)) finishTransition();
     }
     if (!impl_->transition && impl_->pending) applyPending();
 

@@ -4,6 +4,7 @@
 #include "engine/runtime/Director.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <numbers>
 
@@ -11,6 +12,17 @@ namespace engine {
 
 namespace {
 unsigned nextArrival = 0;
+
+// A float interval such as 0.2f is a little off 0.2; the decimal it was written as is what the game means,
+// and using it keeps a timer from slipping a frame late after many periods.
+double intendedSeconds(float interval) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, interval);
+    if (ec != std::errc()) return interval;
+    double value = interval;
+    std::from_chars(buf, end, value);
+    return value;
+}
 constexpr int kMaxTimerCallsPerFrame = 1000;
 } // namespace
 
@@ -286,12 +298,12 @@ Node::Timer* Node::findTimer(const std::string& key) const {
 void Node::schedule(std::function<void(float)> callback, float interval, const std::string& key) {
     if (Timer* t = findTimer(key)) {
         t->callback = std::move(callback);
-        t->interval = interval;
+        t->interval = intendedSeconds(interval);
         return;
     }
     auto t = std::make_unique<Timer>();
     t->key = key;
-    t->interval = interval;
+    t->interval = intendedSeconds(interval);
     t->callback = std::move(callback);
     timers_.push_back(std::move(t));
 }
@@ -329,7 +341,7 @@ void Node::updateTimers(double dt) {
         } else {
             t->elapsed += dt;
             // One call per period covered, with the remainder kept so the timer keeps its phase.
-            for (int calls = 0; t->elapsed >= t->interval - kTimeEpsilon && calls < kMaxTimerCallsPerFrame;
+            for (int calls = 0; timeReached(t->elapsed, t->interval) && calls < kMaxTimerCallsPerFrame;
                  ++calls) {
                 t->elapsed -= t->interval;
                 auto cb = t->callback;

@@ -132,9 +132,10 @@ public:
 
     // --- drawing
     // -----------------------------------------------------------------------------------------------
-    /// Draws this node and its subtree. `parentTransform` maps the parent's space to design space.
+    /// Draws this node and its subtree. `parentTransform` maps the parent's space to design space;
+    /// `parentOpacity` is the ancestors' opacity as a factor 0..1 (the scene passes 1).
     virtual void visit(Renderer& renderer, const AffineTransform& parentTransform, float parentOpacity);
-    /// Draws this node's own content (children are drawn by visit).
+    /// Draws this node's own content (children are drawn by visit); `opacity` is the effective factor 0..1.
     virtual void draw(Renderer& renderer, const AffineTransform& worldTransform, float opacity);
     /// The kind of node for dumps: "Node", "Sprite", "Label", ...
     virtual const char* typeName() const { return "Node"; }

@@ -210,6 +210,19 @@ Sprite* HeadlessEngine::findSpriteByTexture(const std::string& file) {
     return nullptr;
 }
 
+RecordingRenderer HeadlessEngine::drawFrame() {
+    RecordingRenderer r;
+    director().drawScene(r);
+    return r;
+}
+
+bool HeadlessEngine::isDrawn(const std::string& pictureOrText) {
+    RecordingRenderer r = drawFrame();
+    for (const auto& item : r.items())
+        if (item.what == pictureOrText && item.color.a > 0) return true;
+    return false;
+}
+
 Rect HeadlessEngine::worldBox(const Node* node) {
     if (!node) return {};
     AffineTransform t = node->getNodeToWorldTransform();

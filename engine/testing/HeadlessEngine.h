@@ -3,6 +3,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Recording.h"
+#include "engine/testing/RecordingRenderer.h"
 
 #include <memory>
 #include <sstream>
@@ -68,6 +69,7 @@ public:
     void background();
     void foreground();
 
+    /// The store the game sees. Writes made here directly (test set-up) are not traced; the game's are.
     MemoryKeyValueStore& store();
     const std::vector<Sound>& sounds() const;
     /// Plays of a file so far (any loop flag).
@@ -103,6 +105,12 @@ public:
             });
         return found;
     }
+    /// Draws the current frame (scenes and transition) into a recording renderer: what would be on screen, in
+    /// order, with the opacity every picture ends up with.
+    RecordingRenderer drawFrame();
+    /// Whether the current frame draws this picture (or text) with some opacity.
+    bool isDrawn(const std::string& pictureOrText);
+
     /// Axis-aligned box of a node on screen (design coordinates).
     static Rect worldBox(const Node* node);
     /// Centre of that box.

@@ -21,8 +21,7 @@ void play(const std::string& file) {
 
 } // namespace
 
-// --- scripted steps
-// -----------------------------------------------------------------------------------------------
+// --- scripted steps ----------------------------------------------------------------------------------------
 
 void Scene_HairSalon::shampooTest(Vec2 p) {
     if (!bubblesRect.containsPoint(p)) return;
@@ -127,8 +126,7 @@ void Scene_HairSalon::scissorsFinish() {
     closingSequence();
 }
 
-// --- rubbed steps
-// -------------------------------------------------------------------------------------------------
+// --- rubbed steps ------------------------------------------------------------------------------------------
 
 void Scene_HairSalon::buildRubbingSteps() {
     soapStep.tool = soap;

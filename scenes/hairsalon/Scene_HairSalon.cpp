@@ -170,8 +170,7 @@ void Scene_HairSalon::trembleAndWiggle(int slot) {
     wiggle(slot);
 }
 
-// --- touches
-// ------------------------------------------------------------------------------------------------------
+// --- touches -----------------------------------------------------------------------------------------------
 
 void Scene_HairSalon::takeTool(Sprite* tool, bool& held, int slot) {
     play("m_click.mp3");
@@ -282,8 +281,7 @@ void Scene_HairSalon::onTouchEnded(Touch*) {
     }
 }
 
-// --- the way out
-// --------------------------------------------------------------------------------------------------
+// --- the way out -------------------------------------------------------------------------------------------
 
 void Scene_HairSalon::closingSequence() {
     std::vector<ActionPtr> steps;

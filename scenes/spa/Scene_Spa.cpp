@@ -28,23 +28,33 @@ struct AnimalLook {
     const char* bubblesPicture;
     Vec2 bubblesAt;
     Vec2 dirtAt;
+    float dirtRotation;
     Vec2 dropsAt;
-    float overlayRotation; // the zebra's dirt and drops are turned a quarter anticlockwise
+    float dropsRotation;
     std::array<Vec2, 3> leafSpots;
 };
 
-// The lion's dirt sits on its face with its bubbles.
+// The one dirt picture serves all three animals: turned a quarter anticlockwise at (666, 160) its spots land
+// on the lion's face and front paws (at the lion's bubbles, upright, some would float beside its mane).
 constexpr AnimalLook kLooks[3] = {
-    {"sspa_bubbles_face.png", {548, 270}, {548, 270}, {548, 320}, 0, {{{598, 490}, {548, 400}, {478, 400}}}},
+    {"sspa_bubbles_face.png",
+     {548, 270},
+     {548, 270},
+     0,
+     {548, 320},
+     0,
+     {{{598, 490}, {548, 400}, {478, 400}}}},
     {"sspa_bubbles_face_1.png",
      {538, 260},
-     {538, 260},
+     {666, 160},
+     -90,
      {548, 320},
      0,
      {{{528, 340}, {528, 400}, {478, 400}}}},
     {"sspa_bubbles_face_2.png",
      {548, 330},
      {548, 250},
+     -90,
      {548, 250},
      -90,
      {{{398, 520}, {408, 445}, {348, 450}}}},
@@ -112,7 +122,9 @@ bool Scene_Spa::init() {
     listener.onTouchMoved = [this](Touch* touch) { onTouchMoved(touch); };
     listener.onTouchEnded = [this](Touch* touch) { onTouchEnded(touch); };
     // Losing the window mid-drag ends the touch as a lifted finger would, so a held tool never stays stuck.
-    listener.onTouchCancelled = [this](Touch* touch) { onTouchEnded(touch); };
+    listener.onTouchCancelled = [this](Touch* touch) {
+        if (!leaving) onTouchEnded(touch);
+    };
     Director::getInstance()->getEventDispatcher().addTouchListener(std::move(listener), this);
 
     buildNodes();
@@ -180,9 +192,9 @@ void Scene_Spa::buildNodes() {
     bubbles = addSprite(this, look.bubblesPicture, look.bubblesAt, 16, "bubbles");
     bubbles->setOpacity(0);
     dirt->setPosition(look.dirtAt);
-    dirt->setRotation(look.overlayRotation);
+    dirt->setRotation(look.dirtRotation);
     drops->setPosition(look.dropsAt);
-    drops->setRotation(look.overlayRotation);
+    drops->setRotation(look.dropsRotation);
 
     leafSpots = look.leafSpots;
     for (int k = 0; k < 3; ++k)
@@ -418,6 +430,7 @@ void Scene_Spa::menuCloseCallback(MenuItemImage* sender) {
     playEffect("m_click.mp3");
     if (sender != nextButton) return;
     nextButton->setVisible(false);
+    leaving = true;
     privateMessage("showSlot1");
     Director::getInstance()->replaceScene(Scene_HairSalon::createScene(), Transition::fade(1));
 }
@@ -425,6 +438,7 @@ void Scene_Spa::menuCloseCallback(MenuItemImage* sender) {
 void Scene_Spa::onKeyReleased(KeyCode key) {
     if (key != KeyCode::Back || backLatch) return;
     backLatch = true;
+    leaving = true;
     playEffect("m_click.mp3");
     cleanup();
     privateMessage("showSlot1");

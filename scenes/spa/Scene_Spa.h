@@ -70,6 +70,8 @@ private:
     HitBoxes hitBoxes;
     bool backLatch = false;
     bool backListenerAttached = false;
+    /// Set once the scene has asked to be replaced: the touch the fade drops must not start a flight.
+    bool leaving = false;
 
     // The three rubbing steps own their held and done flags and their progress.
     game::RubbingStep soap, shower, towel;

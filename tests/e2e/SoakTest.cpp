@@ -2,11 +2,11 @@
 // (the sanitizer build turns memory faults into failures), the balance never goes below zero, one music loop
 // at most, and every change of screen is one the game's flow allows.
 //
-// FURBELLIA_SOAK_SECONDS sets the virtual time in all (default: a few minutes); FURBELLIA_SOAK_SEED replays one
-// seed. scripts/soak runs the long version.
+// FURBELLIA_SOAK_SECONDS sets the virtual time in all (default: a few minutes); FURBELLIA_SOAK_SEED replays
+// one seed. scripts/soak runs the long version.
 
-#include "support/GameRun.h"
 #include "soak/SoakScript.h"
+#include "support/GameRun.h"
 
 #include <gtest/gtest.h>
 
@@ -33,13 +33,20 @@ struct Edge {
 
 const std::set<Edge>& allowedReplacements() {
     static const std::set<Edge> edges = {
-        {"Scene_Home", "Scene_DailyBonus", "fade", 1},      {"Scene_Home", "Scene_Selection", "pageturn", 1},
-        {"Scene_DailyBonus", "Scene_Selection", "fade", 1}, {"Scene_DailyBonus", "Scene_Home", "fade", 1},
-        {"Scene_Selection", "Scene_Loading", "fade", 0.8},  {"Scene_Selection", "Scene_Home", "fade", 1},
-        {"Scene_Loading", "Scene_Spa", "pageturn", 1},      {"Scene_Spa", "Scene_HairSalon", "fade", 1},
-        {"Scene_Spa", "Scene_Home", "fade", 1},             {"Scene_HairSalon", "Scene_DressUp", "fade", 1},
-        {"Scene_HairSalon", "Scene_Home", "fade", 1},       {"Scene_DressUp", "Scene_Home", "fade", 1},
-        {"Scene_DressUp", "Scene_DressUp", "fade", 1},      {"Scene_DressUp", "Scene_Selection", "fade", 1},
+        {"Scene_Home", "Scene_DailyBonus", "fade", 1},
+        {"Scene_Home", "Scene_Selection", "pageturn", 1},
+        {"Scene_DailyBonus", "Scene_Selection", "fade", 1},
+        {"Scene_DailyBonus", "Scene_Home", "fade", 1},
+        {"Scene_Selection", "Scene_Loading", "fade", 0.8},
+        {"Scene_Selection", "Scene_Home", "fade", 1},
+        {"Scene_Loading", "Scene_Spa", "pageturn", 1},
+        {"Scene_Spa", "Scene_HairSalon", "fade", 1},
+        {"Scene_Spa", "Scene_Home", "fade", 1},
+        {"Scene_HairSalon", "Scene_DressUp", "fade", 1},
+        {"Scene_HairSalon", "Scene_Home", "fade", 1},
+        {"Scene_DressUp", "Scene_Home", "fade", 1},
+        {"Scene_DressUp", "Scene_DressUp", "fade", 1},
+        {"Scene_DressUp", "Scene_Selection", "fade", 1},
     };
     return edges;
 }
@@ -71,7 +78,7 @@ std::string checkTrace(const e2e::GameRunResult& run, const std::string& startSc
         } else if (op == "replace") {
             if (stack.empty()) return "replace before any scene" + at;
             if (!startApplied && scene == startScene && e.str("transition") == "none") {
-                startApplied = true;  // the --start jump
+                startApplied = true; // the --start jump
             } else {
                 Edge edge{stack.back(), scene, e.str("transition"), e.num("seconds")};
                 bool found = false;
@@ -114,9 +121,8 @@ TEST(Soak, RandomPlayThroughEveryScreenKeepsTheRulesAndNeverCrashes) {
         args.insert(args.end(), extra.begin(), extra.end());
         auto run = e2e::runGame(args, script, store);
 
-        std::string replay = "replay: FURBELLIA_SOAK_SEED=" + std::to_string(baseSeed) +
-                             " (segment " + std::to_string(i) + ", seed " + std::to_string(seed) + ", start " +
-                             scene + ")";
+        std::string replay = "replay: FURBELLIA_SOAK_SEED=" + std::to_string(baseSeed) + " (segment " +
+                             std::to_string(i) + ", seed " + std::to_string(seed) + ", start " + scene + ")";
         ASSERT_EQ(run.status, 0) << replay << "\n" << run.errors.substr(0, 4000);
         ASSERT_EQ(run.errors.find("runtime error"), std::string::npos) << replay << "\n" << run.errors;
         std::string fault = checkTrace(run, scene);

@@ -15,6 +15,10 @@ struct SalonRun {
     int spa;
 };
 
+void PrintTo(const SalonRun& run, std::ostream* out) {
+    *out << run.animal;
+}
+
 class SalonWholeRun : public ::testing::TestWithParam<SalonRun> {};
 
 std::string readScript(const std::string& name) {
@@ -38,7 +42,7 @@ TEST_P(SalonWholeRun, ReachesTheDressUpRoom) {
     const SalonRun& c = GetParam();
     const std::string script = readScript(c.animal);
     ASSERT_FALSE(script.empty());
-    const auto captures = std::filesystem::temp_directory_path() / "furbellia-salon-captures";
+    const auto captures = std::filesystem::temp_directory_path() / "furbellia-salon-captures" / c.animal;
     std::filesystem::create_directories(captures);
 
     auto run = e2e::runGame({"--start", "Scene_HairSalon", "--set", "spa=" + std::to_string(c.spa),

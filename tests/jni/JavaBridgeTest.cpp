@@ -14,28 +14,34 @@ namespace {
 class NullPlatform : public engine::Platform {
 public:
     void openUrl(const std::string&) override {}
-    bool callStaticVoidJavaMethod(const std::string&, const std::string&, const std::string&) override { return false; }
+    bool callStaticVoidJavaMethod(const std::string&, const std::string&, const std::string&) override {
+        return false;
+    }
     void exitProcess(int) override {}
 };
 
-// A process can hold only one Java VM, so each suite runs in its own process (see tests/CMakeLists.txt) and the
-// first one to ask decides whether the ad manager's class is on the class path.
+// A process can hold only one Java VM, so each suite runs in its own process (see tests/CMakeLists.txt) and
+// the first one to ask decides whether the ad manager's class is on the class path.
 JNIEnv* javaEnv(bool withAdManager) {
     static JavaVM* vm = nullptr;
     static JNIEnv* env = nullptr;
     static bool createdWith = false;
     if (vm == nullptr) {
-        std::string classPath = std::string("-Djava.class.path=") + (withAdManager ? FURBELLIA_JNI_CLASSES : "");
+        std::string classPath =
+            std::string("-Djava.class.path=") + (withAdManager ? FURBELLIA_JNI_CLASSES : "");
         JavaVMOption options[2];
         options[0].optionString = classPath.data();
-        options[1].optionString = const_cast<char*>("-Xrs");  // leave the test's signal handling alone
+        options[1].optionString = const_cast<char*>("-Xrs"); // leave the test's signal handling alone
         JavaVMInitArgs args{};
         args.version = JNI_VERSION_1_8;
         args.nOptions = 2;
         args.options = options;
         args.ignoreUnrecognized = JNI_FALSE;
         void* envOut = nullptr;
-        if (JNI_CreateJavaVM(&vm, &envOut, &args) != JNI_OK) return nullptr;
+        if (JNI_CreateJavaVM(&vm, &envOut, &args) != JNI_OK) {
+            ADD_FAILURE() << "the Java VM did not start";
+            return nullptr;
+        }
         env = static_cast<JNIEnv*>(envOut);
         createdWith = withAdManager;
     }
@@ -70,7 +76,8 @@ TEST(JavaAdManagerPresent, EachAdMessageCallsItsJavaMethodAndNothingElseCallsJav
     if (env == nullptr) GTEST_SKIP() << "the VM in this process was started for the other suite";
     useJavaPlatform(env);
 
-    for (const char* message : {"showSlot1", "showSlotB", "hideSlotB", "showSlot2", "ShowSlot1", "rateus", "icon1"})
+    for (const char* message :
+         {"showSlot1", "showSlotB", "hideSlotB", "showSlot2", "ShowSlot1", "rateus", "icon1"})
         privateMessage(message);
 
     EXPECT_EQ(takeCalls(env), "ShowInterstitialAd;ShowBannerAd;HideBannerAd;");
@@ -94,7 +101,8 @@ TEST(JavaAdManagerMissing, AdMessagesDoNothingAndTheVmStaysHealthy) {
     if (env == nullptr) GTEST_SKIP() << "the VM in this process was started for the other suite";
     useJavaPlatform(env);
 
-    for (const char* message : {"showSlot1", "showSlotB", "hideSlotB"}) privateMessage(message);
+    for (const char* message : {"showSlot1", "showSlotB", "hideSlotB"})
+        privateMessage(message);
 
     EXPECT_FALSE(env->ExceptionCheck());
     // The VM still answers ordinary calls after the failed lookups.

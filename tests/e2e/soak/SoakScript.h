@@ -37,7 +37,7 @@ inline std::string makeScript(uint32_t seed, double start, double seconds) {
         out << "at " << static_cast<float>(t) << ' ';
         int pick = static_cast<int>(uniform(0, 100));
         double used = 0.05;
-        if (pick < 30) {  // take a tool from the tray and work with it over the animal
+        if (pick < 30) { // take a tool from the tray and work with it over the animal
             double d = uniform(0.5f, 3.0f);
             out << "drag " << pointIn(kRightTray) << ' ' << pointIn(kAnimal) << ' ' << d;
             used = d + 0.1;

@@ -2,9 +2,8 @@
 
 // Runs the real `furbellia` binary headless and reads back its trace, for end-to-end tests.
 //
-//   auto run = e2e::runGame({"--start", "Scene_Spa", "--set", "spa=2", "--until", "30"}, "at 4 tap 1008 540\n");
-//   ASSERT_EQ(run.status, 0) << run.errors;
-//   auto scenes = run.events("scene");
+//   auto run = e2e::runGame({"--start", "Scene_Spa", "--set", "spa=2", "--until", "30"}, "at 4 tap 1008
+//   540\n"); ASSERT_EQ(run.status, 0) << run.errors; auto scenes = run.events("scene");
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,11 +18,12 @@
 
 namespace e2e {
 
-/// One line of the trace. Only flat members are read; nested ones (the `tree` dump's node list) keep their raw text.
+/// One line of the trace. Only flat members are read; nested ones (the `tree` dump's node list) keep their
+/// raw text.
 struct TraceEvent {
     double t = 0;
     std::string ev;
-    std::map<std::string, std::string> members;  // strings unescaped, other values as written
+    std::map<std::string, std::string> members; // strings unescaped, other values as written
     std::string line;
 
     bool has(const std::string& key) const { return members.count(key) != 0; }
@@ -40,16 +40,21 @@ inline size_t skipValue(const std::string& s, size_t i) {
     for (; i < s.size(); ++i) {
         char c = s[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
             continue;
         }
-        if (c == '"') inString = true;
-        else if (c == '[' || c == '{') ++depth;
+        if (c == '"')
+            inString = true;
+        else if (c == '[' || c == '{')
+            ++depth;
         else if (c == ']' || c == '}') {
             if (depth == 0) return i;
             --depth;
-        } else if (c == ',' && depth == 0) return i;
+        } else if (c == ',' && depth == 0)
+            return i;
     }
     return i;
 }
@@ -60,10 +65,18 @@ inline std::string readString(const std::string& s, size_t& i) {
         if (s[i] == '\\' && i + 1 < s.size()) {
             char e = s[++i];
             switch (e) {
-            case 'n': out += '\n'; break;
-            case 't': out += '\t'; break;
-            case 'u': i += 4; out += '?'; break;
-            default: out += e;
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'u':
+                i += 4;
+                out += '?';
+                break;
+            default:
+                out += e;
             }
         } else {
             out += s[i];
@@ -81,10 +94,12 @@ inline TraceEvent parseTraceLine(const std::string& line) {
     if (i == std::string::npos) return event;
     ++i;
     while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == ',')) ++i;
+        while (i < line.size() && (line[i] == ' ' || line[i] == ','))
+            ++i;
         if (i >= line.size() || line[i] != '"') break;
         std::string key = readString(line, i);
-        while (i < line.size() && (line[i] == ' ' || line[i] == ':')) ++i;
+        while (i < line.size() && (line[i] == ' ' || line[i] == ':'))
+            ++i;
         std::string value;
         if (i < line.size() && line[i] == '"') {
             value = readString(line, i);
@@ -103,7 +118,7 @@ inline TraceEvent parseTraceLine(const std::string& line) {
 struct GameRunResult {
     int status = -1;
     std::vector<TraceEvent> trace;
-    std::string errors;  // what the game wrote to stderr
+    std::string errors; // what the game wrote to stderr
     std::string storePath;
 
     std::vector<TraceEvent> events(const std::string& ev) const {
@@ -124,8 +139,10 @@ struct GameRunResult {
 inline std::string shellQuote(const std::string& s) {
     std::string out = "'";
     for (char c : s) {
-        if (c == '\'') out += "'\\''";
-        else out += c;
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
     }
     return out + "'";
 }
@@ -150,9 +167,10 @@ inline GameRunResult runGame(const std::vector<std::string>& args, const std::st
 
     std::string command = shellQuote(FURBELLIA_BINARY) + " --headless --assets " +
                           shellQuote(std::string(FURBELLIA_SOURCE_DIR) + "/assets") + " --store " +
-                          shellQuote(storePath) + " --script " + shellQuote(scriptFile.string()) + " --trace " +
-                          shellQuote(traceFile.string());
-    for (const auto& a : args) command += " " + shellQuote(a);
+                          shellQuote(storePath) + " --script " + shellQuote(scriptFile.string()) +
+                          " --trace " + shellQuote(traceFile.string());
+    for (const auto& a : args)
+        command += " " + shellQuote(a);
     command += " >/dev/null 2>" + shellQuote(errFile.string());
 
     GameRunResult result;

@@ -30,10 +30,19 @@ void useTestData() {
     engine::Services::setResources(std::move(resources));
 }
 
+SDL_Surface* loadRgba(const std::string& file) {
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    return rgba;
+}
+
 class GoldenImages : public testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); // software through and through
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         window_ = SDL_CreateWindow("golden", 0, 0, 1096, 640, SDL_WINDOW_HIDDEN);
         ASSERT_NE(window_, nullptr) << SDL_GetError();
@@ -63,8 +72,8 @@ protected:
                 FAIL() << "no reference picture yet: wrote " << reference << ", look at it and commit it";
             return;
         }
-        SDL_Surface* a = SDL_ConvertSurfaceFormat(IMG_Load(actual.c_str()), SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_Surface* b = SDL_ConvertSurfaceFormat(IMG_Load(reference.c_str()), SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_Surface* a = loadRgba(actual.string());
+        SDL_Surface* b = loadRgba(reference.string());
         ASSERT_TRUE(a && b);
         ASSERT_EQ(a->w, b->w);
         ASSERT_EQ(a->h, b->h);

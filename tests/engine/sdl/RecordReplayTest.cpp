@@ -125,12 +125,14 @@ TEST(RecordReplay, AWindowRecordingReplaysHeadlessToTheSameTrace) {
 
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("FURBELLIA_RENDERER", "software", 1); // what is drawn does not matter here
     injecting = true;
     int windowStatus =
         run({"--assets", assets, "--store", (dir / "window.sqlite").string(), "--record",
              (dir / "played.txt").string(), "--trace", (dir / "window.jsonl").string(), "--until", "20"});
     injecting = false;
     ASSERT_EQ(windowStatus, 0);
+    unsetenv("FURBELLIA_RENDERER");
     ASSERT_EQ(injected, playerInput().size()) << "the window run ended before all input was played";
 
     int replayStatus =

@@ -23,6 +23,10 @@ const ScriptTiming kTimings[] = {
     {2, {548, 580}, {518, 510}, {518, 460}, {498, 370}, 3.0, 0.5, false, 5.1},
 };
 
+void PrintTo(const ScriptTiming& c, std::ostream* out) {
+    *out << "animal " << c.animal;
+}
+
 class SalonScriptTest : public SalonTest, public ::testing::WithParamInterface<ScriptTiming> {};
 
 std::string caseName(const ::testing::TestParamInfo<ScriptTiming>& info) {
@@ -177,11 +181,25 @@ TEST_F(SalonTest, BackKeyDuringAScriptLeavesOnceAndForgetsTheAnimal) {
     EXPECT_EQ(count("m_click.mp3"), 2) << "the comb's click and one for the back key";
     EXPECT_EQ(traceCount("message", "\"showSlot1\""), 1);
     engine.advanceFrames(1);
-    EXPECT_EQ(traceCount("scene", "\"Scene_Home\""), 1) << "asked for at once";
+    EXPECT_EQ(traceCount("scene", "\"Scene_Home\",\"transition\":\"fade\",\"seconds\":1"), 1)
+        << "asked for at once";
     EXPECT_EQ(salon->comb->getPosition(), combAt) << "the script stopped";
     EXPECT_EQ(salon->getNumberOfRunningActions(), 1u) << "only the latch reset is left";
     engine.keyBack();
     engine.advance(2);
     EXPECT_EQ(traceCount("scene", "\"Scene_Home\""), 1);
     EXPECT_EQ(engine.scene()->getName(), "Scene_Home");
+}
+
+TEST_F(SalonTest, BackKeyListensFromTheStartAndStopsTheIntro) {
+    start(1);
+    engine.advanceTo(2.6);
+    engine.keyBack();
+    EXPECT_EQ(engine.store().getIntegerForKey("spa", -1), 0);
+    const Vec2 icon = salon->toolIcons[0]->getPosition();
+    engine.advance(0.9);
+    EXPECT_EQ(salon->toolIcons[0]->getPosition(), icon) << "the intro stopped where it was";
+    EXPECT_FALSE(salon->ready);
+    EXPECT_EQ(timesOf("m_lion.mp3").size(), 0u);
+    EXPECT_EQ(traceCount("scene", "\"Scene_Home\""), 1);
 }

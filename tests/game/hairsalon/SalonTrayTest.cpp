@@ -48,6 +48,10 @@ const AnimalLayout kAnimals[] = {
      "m_zebra.mp3"},
 };
 
+void PrintTo(const AnimalLayout& a, std::ostream* out) {
+    *out << "animal " << a.animal;
+}
+
 } // namespace
 
 class SalonAnimalLayoutTest : public SalonTest, public ::testing::WithParamInterface<AnimalLayout> {};

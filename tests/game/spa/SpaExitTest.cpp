@@ -31,28 +31,23 @@ TEST_F(SpaTest, BackKeyMidStepStopsEverythingAndFadesHomeOnce) {
     engine.advanceTo(kReady + 0.1);
     press(0);
     Vec2 face = aimAt("bubbles");
-    rub(face, 40);
-    lift(face); // the soap is now flying home
-    engine.advance(0.3);
+    rub(face, 40); // the finger stays down on the face
     engine::Node* soap = node("soapTool");
     engine::Node* next = node("nextButton");
     Vec2 soapAt = soap->getPosition();
     int clicks = plays("m_click.mp3");
 
     engine.keyBack();
-    // While the fade runs the old spa stands still: the soap's flight and the Next button's sway have
-    // stopped.
     Vec2 nextAt = next->getPosition();
-    for (int i = 0; i < 15; ++i) {
+    // Pressed again and again during the 1 s fade: the old spa stands still (the held soap does not fly home
+    // when the fade drops the finger, the Next button's sway has stopped) and nothing acts twice.
+    for (int i = 0; i < 28; ++i) {
         engine.advanceFrames(2);
         engine.keyBack();
         EXPECT_EQ(soap->getPosition(), soapAt);
         EXPECT_EQ(next->getPosition(), nextAt);
     }
-    for (int i = 0; i < 60; ++i) {
-        engine.advanceFrames(2);
-        engine.keyBack();
-    }
+    engine.advance(0.2);
     EXPECT_EQ(engine.scene()->getName(), "Scene_Home");
     EXPECT_EQ(engine.store().getIntegerForKey("spa", -1), 0);
     EXPECT_EQ(countContaining(engine.traceLines("store"), "\"spa\""), 1);

@@ -8,59 +8,27 @@ struct LookCase {
     int saved; // -1: nothing saved
     std::string animalPicture;
     std::string bubblesPicture;
-    Vec2 bubbles, dirt, drops;
-    float overlayRotation;
+    Vec2 bubbles, dirt;
+    float dirtRotation;
+    Vec2 drops;
+    float dropsRotation;
     Vec2 leaf0, leaf1, leaf2;
     std::string voice;
 };
 
+// clang-format off
 const LookCase kLooks[] = {
-    {-1,
-     "sd_chr_1.png",
-     "sspa_bubbles_face.png",
-     {548, 270},
-     {548, 270},
-     {548, 320},
-     0,
-     {598, 490},
-     {548, 400},
-     {478, 400},
-     "m_cat.mp3"},
-    {1,
-     "sd_chr_2.png",
-     "sspa_bubbles_face_1.png",
-     {538, 260},
-     {538, 260},
-     {548, 320},
-     0,
-     {528, 340},
-     {528, 400},
-     {478, 400},
-     "m_lion.mp3"},
-    {2,
-     "sd_chr_3.png",
-     "sspa_bubbles_face_2.png",
-     {548, 330},
-     {548, 250},
-     {548, 250},
-     -90,
-     {398, 520},
-     {408, 445},
-     {348, 450},
-     "m_zebra.mp3"},
+    {-1, "sd_chr_1.png", "sspa_bubbles_face.png", {548, 270}, {548, 270}, 0, {548, 320}, 0,
+     {598, 490}, {548, 400}, {478, 400}, "m_cat.mp3"},
+    {1, "sd_chr_2.png", "sspa_bubbles_face_1.png", {538, 260}, {666, 160}, -90, {548, 320}, 0,
+     {528, 340}, {528, 400}, {478, 400}, "m_lion.mp3"},
+    {2, "sd_chr_3.png", "sspa_bubbles_face_2.png", {548, 330}, {548, 250}, -90, {548, 250}, -90,
+     {398, 520}, {408, 445}, {348, 450}, "m_zebra.mp3"},
     // An index the game never writes reads as the cat.
-    {7,
-     "sd_chr_1.png",
-     "sspa_bubbles_face.png",
-     {548, 270},
-     {548, 270},
-     {548, 320},
-     0,
-     {598, 490},
-     {548, 400},
-     {478, 400},
-     "m_cat.mp3"},
+    {7, "sd_chr_1.png", "sspa_bubbles_face.png", {548, 270}, {548, 270}, 0, {548, 320}, 0,
+     {598, 490}, {548, 400}, {478, 400}, "m_cat.mp3"},
 };
+// clang-format on
 
 } // namespace
 
@@ -78,9 +46,9 @@ TEST_F(SpaTest, EachAnimalGetsItsPicturesOverlaysLeavesAndVoice) {
         EXPECT_EQ(bubbles->getPosition(), c.bubbles);
         EXPECT_EQ(bubbles->getOpacity(), 0);
         EXPECT_EQ(fresh.findByName("dirt")->getPosition(), c.dirt);
-        EXPECT_EQ(fresh.findByName("dirt")->getRotation(), c.overlayRotation);
+        EXPECT_EQ(fresh.findByName("dirt")->getRotation(), c.dirtRotation);
         EXPECT_EQ(fresh.findByName("drops")->getPosition(), c.drops);
-        EXPECT_EQ(fresh.findByName("drops")->getRotation(), c.overlayRotation);
+        EXPECT_EQ(fresh.findByName("drops")->getRotation(), c.dropsRotation);
         EXPECT_EQ(fresh.findByName("drops")->getOpacity(), 0);
         EXPECT_EQ(fresh.findByName("leaf0")->getPosition(), c.leaf0);
         EXPECT_EQ(fresh.findByName("leaf1")->getPosition(), c.leaf1);

@@ -1,0 +1,34 @@
+// Opens arbitrary bytes as the saved-game file: the store must start (moving a damaged file aside), read and
+// write, and never crash.
+#include "engine/services/KeyValueStore.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::filesystem::path dir = [] {
+        auto d =
+            std::filesystem::temp_directory_path() / ("furbellia-store-fuzz-" + std::to_string(getpid()));
+        std::filesystem::create_directories(d);
+        return d;
+    }();
+    std::filesystem::path file = dir / "save.sqlite";
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    {
+        auto store = engine::openSqliteStore(file.string());
+        int32_t coins = store->getIntegerForKey("coin", 0);
+        store->setIntegerForKey("coin", coins + 1);
+        if (store->getIntegerForKey("coin", 0) != coins + 1) __builtin_trap();
+    }
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+        std::filesystem::remove(entry.path(), ec);
+    return 0;
+}
