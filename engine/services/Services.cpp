@@ -78,9 +78,10 @@ struct Installed {
     }
 };
 
+// Never destroyed: scenes torn down at process exit may still play, stop or save through the services.
 Installed& installed() {
-    static Installed s;
-    return s;
+    static Installed* s = new Installed;
+    return *s;
 }
 
 } // namespace

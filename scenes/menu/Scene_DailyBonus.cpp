@@ -92,7 +92,8 @@ bool Scene_DailyBonus::init() {
 }
 
 void Scene_DailyBonus::menuCloseCallback(MenuItemImage* sender) {
-    if (sender != collectButton || collected) return;
+    // Once the back key has sent the child home the bonus stays due for the next visit.
+    if (sender != collectButton || collected || backLatch) return;
     KeyValueStore& store = Services::store();
     store.setIntegerForKey(game::keys::kBonusWait, 0);
     const int arrivals = store.getIntegerForKey(game::keys::kBonusCount, 0);
@@ -119,7 +120,7 @@ void Scene_DailyBonus::menuCloseCallback(MenuItemImage* sender) {
 void Scene_DailyBonus::onKeyReleased(KeyCode key) {
     if (key != KeyCode::Back) return;
     // After a collect the selection is already on its way; a second scene change would race it.
-    if (backLatch || collected) return;
+    if (backLatch || collected || backLatch) return;
     backLatch = true;
     Services::audio().play("m_click.mp3");
     Director::getInstance()->replaceScene(Scene_Home::createScene(), Transition::fade(kFade));

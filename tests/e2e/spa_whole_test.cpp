@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 
 namespace {
@@ -16,6 +17,11 @@ struct SpaRun {
     const char* animal;
     int index;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const SpaRun& run, std::ostream* out) {
+    *out << run.animal;
+}
 
 class SpaWhole : public ::testing::TestWithParam<SpaRun> {};
 
