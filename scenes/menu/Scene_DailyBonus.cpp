@@ -120,7 +120,7 @@ void Scene_DailyBonus::menuCloseCallback(MenuItemImage* sender) {
 void Scene_DailyBonus::onKeyReleased(KeyCode key) {
     if (key != KeyCode::Back) return;
     // After a collect the selection is already on its way; a second scene change would race it.
-    if (backLatch || collected || backLatch) return;
+    if (backLatch || collected) return;
     backLatch = true;
     Services::audio().play("m_click.mp3");
     Director::getInstance()->replaceScene(Scene_Home::createScene(), Transition::fade(kFade));
