@@ -50,6 +50,7 @@ std::unique_ptr<engine::Scene> busyFrame() {
 
 void measure(const char* driver, int frames) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1"); // naming a driver would otherwise turn batching off
     SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 1096, 640, SDL_WINDOW_HIDDEN);
     Uint32 flags = SDL_RENDERER_TARGETTEXTURE |
                    (std::string(driver) == "software" ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED);
@@ -68,29 +69,35 @@ void measure(const char* driver, int frames) {
         headless.advance(3); // the emitter reaches its 200 particles
         engine::sdl::SdlRenderer renderer(sdl, {1096, 640});
         auto& director = headless.director();
-        std::vector<double> ms;
+        std::vector<double> ms, update, draw;
         Uint32 pixel = 0;
         SDL_Rect one{0, 0, 1, 1};
+        using Clock = std::chrono::steady_clock;
+        auto since = [](Clock::time_point t) {
+            return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+        };
         for (int i = 0; i < frames + 20; ++i) {
-            auto start = std::chrono::steady_clock::now();
+            auto start = Clock::now();
             director.mainLoop();
+            double u = since(start);
             renderer.beginFrame();
             director.drawScene(renderer);
-            SDL_RenderPresent(sdl);
-            // Reading a pixel back waits until the frame is really drawn, so lazy drivers cannot hide the
+            double d = since(start) - u;
+            // Reading a pixel back waits until the frame is really drawn, so a lazy driver cannot hide the
             // work.
             SDL_RenderReadPixels(sdl, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
-            double elapsed =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            if (i >= 20) ms.push_back(elapsed);
+            SDL_RenderPresent(sdl);
+            if (i >= 20) ms.push_back(since(start)), update.push_back(u), draw.push_back(d);
         }
-        std::sort(ms.begin(), ms.end());
+        for (auto* v : {&ms, &update, &draw})
+            std::sort(v->begin(), v->end());
         size_t particles = 0;
         for (auto* child : headless.scene()->getChildren())
             if (auto* p = dynamic_cast<engine::ParticleSystem*>(child)) particles += p->getParticleCount();
-        std::printf("%-9s (%s) frames %zu  median %.2f ms  p99 %.2f ms  particles %zu\n", driver,
-                    renderer.backendName(), ms.size(), ms[ms.size() / 2], ms[ms.size() * 99 / 100],
-                    particles);
+        std::printf("%-9s (%s) frames %zu  median %.2f ms  p99 %.2f ms  (update %.2f, draw calls %.2f)  "
+                    "particles %zu\n",
+                    driver, renderer.backendName(), ms.size(), ms[ms.size() / 2], ms[ms.size() * 99 / 100],
+                    update[update.size() / 2], draw[draw.size() / 2], particles);
     }
     engine::sdl::closeFonts();
     SDL_DestroyRenderer(sdl);

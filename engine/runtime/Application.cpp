@@ -6,9 +6,11 @@
 namespace engine {
 
 namespace {
+// Never destroyed: the game's application may itself be a static that goes away at exit, after this list
+// would.
 std::vector<Application*>& living() {
-    static std::vector<Application*> list;
-    return list;
+    static auto* list = new std::vector<Application*>;
+    return *list;
 }
 } // namespace
 

@@ -14,9 +14,10 @@ struct TraceState {
     std::ostream* out = nullptr;
     double time = 0;
 };
+// Never destroyed, so events from teardown at exit still find it (every line is flushed as written).
 TraceState& state() {
-    static TraceState s;
-    return s;
+    static TraceState* s = new TraceState;
+    return *s;
 }
 
 void writeNumber(std::ostream& out, double v) {

@@ -92,7 +92,8 @@ bool Scene_DailyBonus::init() {
 }
 
 void Scene_DailyBonus::menuCloseCallback(MenuItemImage* sender) {
-    if (sender != collectButton || collected) return;
+    // Once the back key has sent the child home the bonus stays due for the next visit.
+    if (sender != collectButton || collected || backLatch) return;
     KeyValueStore& store = Services::store();
     store.setIntegerForKey(game::keys::kBonusWait, 0);
     const int arrivals = store.getIntegerForKey(game::keys::kBonusCount, 0);

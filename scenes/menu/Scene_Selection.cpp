@@ -78,7 +78,8 @@ bool Scene_Selection::init() {
 bool Scene_Selection::onTouchBegan(Touch* touch) {
     const Vec2 p = touch->getLocation();
     for (int i = 0; i < 3; ++i) {
-        if (!animalRects[i].containsPoint(p) || picked) continue;
+        // After the back key the home scene is on its way, even before its fade has started this frame.
+        if (!animalRects[i].containsPoint(p) || picked || backLatch) continue;
         Services::audio().play("m_click.mp3");
         pickParticle->setPosition(p);
         pickParticle->resetSystem();

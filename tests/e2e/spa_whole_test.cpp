@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -16,6 +18,11 @@ struct SpaRun {
     const char* animal;
     int index;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const SpaRun& run, std::ostream* out) {
+    *out << run.animal;
+}
 
 class SpaWhole : public ::testing::TestWithParam<SpaRun> {};
 
@@ -77,6 +84,21 @@ TEST_P(SpaWhole, ReachesTheHairSalonAndSavesItsScreenshots) {
     }
     auto missing = run.events("missing");
     EXPECT_TRUE(missing.empty()) << "missing asset: " << (missing.empty() ? "" : missing.front().line);
+}
+
+TEST(SpaBack, ActsOnlyAfterATouchAndOnceMidStep) {
+    const auto script = std::filesystem::path(FURBELLIA_SOURCE_DIR) / "tests/e2e/scripts/spa_back.txt";
+    auto run = e2e::runGame({"--start", "Scene_Spa", "--set", "spa=2", "--until", "10"}, readFile(script));
+    ASSERT_EQ(run.status, 0) << run.errors;
+    std::vector<e2e::TraceEvent> homes;
+    for (const auto& e : run.events("scene"))
+        if (e.str("scene") == "Scene_Home" && e.str("op") == "replace") homes.push_back(e);
+    ASSERT_EQ(homes.size(), 1u) << "one fade home however often back is pressed";
+    EXPECT_NEAR(homes[0].t, 5.0, 0.05) << "the press at 2 s, before any touch, did nothing";
+    EXPECT_EQ(homes[0].str("transition"), "fade");
+    EXPECT_EQ(count(run, "message", "text", "showSlot1"), 1);
+    EXPECT_EQ(count(run, "store", "key", "spa"), 1);
+    EXPECT_EQ(run.lastStored("spa", -1), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachAnimal, SpaWhole,

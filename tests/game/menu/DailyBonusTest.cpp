@@ -148,27 +148,36 @@ TEST(DailyBonus, CoinCounterStandsWhereTheCoinLands) {
     EXPECT_LE(nodes.coinBar->getBoundingBox().getMaxY(), 640.0f) << "the counter must be on screen";
 }
 
-TEST(DailyBonus, BackKeyGoesHomeUnpaidButNotOnceCollected) {
-    for (bool collectFirst : {false, true}) {
+TEST(DailyBonus, BackKeyAndCollectLeadToExactlyOneSceneChange) {
+    enum Order { BackOnly, CollectThenBack, BackThenCollect };
+    for (Order order : {BackOnly, CollectThenBack, BackThenCollect}) {
         engine::HeadlessEngine engine;
         engine.runScene(Scene_DailyBonus::createScene());
         engine.advanceTo(1.0);
-        if (collectFirst) engine.tap(kCollectX, kCollectY);
+        if (order == CollectThenBack) engine.tap(kCollectX, kCollectY);
         engine.advanceTo(1.5);
         engine.keyBack();
         engine.keyBack();
+        // Same frame as the key: the fade home has not started yet, so the menu still gets the touch.
+        if (order == BackThenCollect) {
+            engine.touchDown(kCollectX, kCollectY);
+            engine.touchUp(kCollectX, kCollectY);
+        }
+        EXPECT_EQ(soundCount(engine, "m_click.mp3"), 1) << "order " << order;
         engine.advanceFrames(1);
-        if (collectFirst) {
-            EXPECT_EQ(transitionNow(engine), "");
-            EXPECT_EQ(soundCount(engine, "m_click.mp3"), 1);
+        if (order == CollectThenBack) {
+            EXPECT_EQ(transitionNow(engine), "") << "the back key does nothing once collected";
             engine.advanceTo(4.0);
             EXPECT_EQ(runningName(engine), "Scene_Selection");
+            EXPECT_EQ(engine.store().getIntegerForKey("coin", 0), 50);
         } else {
-            EXPECT_EQ(transitionNow(engine), "Scene_Home fade 1.0");
-            EXPECT_EQ(soundCount(engine, "m_click.mp3"), 1);
-            engine.advanceTo(3.0);
-            EXPECT_EQ(runningName(engine), "Scene_Home");
-            EXPECT_TRUE(events(engine, "store").empty()) << "leaving by the back key pays nothing";
+            EXPECT_EQ(transitionNow(engine), "Scene_Home fade 1.0") << "order " << order;
+            engine.advanceTo(4.0);
+            EXPECT_EQ(runningName(engine), "Scene_Home") << "order " << order;
+            for (const char* key : {"coin", "DAY", "ARRVAL", "DBCOUNT"})
+                EXPECT_TRUE(eventsWith(engine, "store", "key", key).empty())
+                    << "order " << order << ": leaving by the back key pays nothing, yet " << key
+                    << " was written";
         }
     }
 }

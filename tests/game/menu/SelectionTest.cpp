@@ -75,7 +75,8 @@ TEST_F(SelectionTest, BackKeyFadesHomeAndAsksForAnAdOneSecondLaterWithoutSavingA
     engine.advanceTo(3.0);
     const double pressed = engine.now();
     engine.keyBack();
-    engine.keyBack(); // latched: the second press in the same frame does nothing
+    engine.keyBack();              // latched: the second press in the same frame does nothing
+    engine.tap(kZebraX, kAnimalY); // nor may a touch in that frame pick an animal
     EXPECT_EQ(soundCount(engine, "m_click.mp3"), 1);
     engine.advanceFrames(1);
     EXPECT_EQ(transitionNow(engine), "Scene_Home fade 1.0");

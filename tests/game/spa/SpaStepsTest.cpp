@@ -220,3 +220,21 @@ TEST_F(SpaTest, CancelledTouchSendsTheHeldToolHome) {
     press(0);
     EXPECT_EQ(plays("m_click.mp3"), 2) << "the soap can be taken again";
 }
+
+TEST_F(SpaTest, BrushIconRockedTwiceStopsWhenTheBrushIsTaken) {
+    start();
+    engine.advanceTo(kReady + 0.5);
+    press(4);
+    lift(home(4)); // released unused: its icon rocks
+    engine.advance(1.1);
+    soapShowerTowel();
+    press(3);
+    Vec2 pin = aimAt("animal", {0, 190});
+    engine.touchMove(pin.x, pin.y);
+    lift(pin);
+    engine.advance(8); // the pin's end starts a second rocking on the same icon
+    ASSERT_NE(node("toolIcon4")->getRotation(), 0);
+    press(4);
+    engine.advance(0.5);
+    EXPECT_EQ(node("toolIcon4")->getRotation(), 0);
+}

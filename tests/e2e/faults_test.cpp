@@ -1,0 +1,398 @@
+// Faults a device meets: a damaged, unreadable or unwritable store, a process killed in the middle of play,
+// and missing or broken asset files. The game must start, say what happened once, keep every coin it saved,
+// and keep running.
+
+#include "soak/StoreFile.h"
+#include "support/GameRun.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kAssets = std::string(FURBELLIA_SOURCE_DIR) + "/assets";
+
+/// Collects the first day's bonus: 50 coins, written at about 1 s.
+const char* kCollectBonus = "at 1 tap 968 100\n";
+
+std::vector<e2e::TraceEvent> storeLogs(const e2e::GameRunResult& run) {
+    std::vector<e2e::TraceEvent> out;
+    for (const auto& e : run.events("log"))
+        if (e.str("tag") == "store") out.push_back(e);
+    return out;
+}
+
+std::string readFile(const fs::path& p) {
+    std::stringstream s;
+    s << std::ifstream(p, std::ios::binary).rdbuf();
+    return s.str();
+}
+
+/// A store file with a saved balance and one bought item, written by the game itself.
+void makeSavedStore(const std::string& path) {
+    auto run = e2e::runGame({"--set", "coin=120", "--set", "cap2=60", "--until", "0.1"}, "", path);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    auto store = e2e::readStoreFile(path);
+    ASSERT_EQ(store.get("coin"), std::optional<long>(120));
+}
+
+/// Runs the binary with `argv` (the program first); returns its pid.
+pid_t spawn(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+/// The complete lines of a trace that may have been cut by a kill.
+std::vector<e2e::TraceEvent> completeTraceLines(const fs::path& file) {
+    std::vector<e2e::TraceEvent> out;
+    std::string text = readFile(file);
+    size_t start = 0;
+    for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) {
+        std::string line = text.substr(start, nl - start);
+        if (!line.empty() && line.back() == '}') out.push_back(e2e::parseTraceLine(line));
+    }
+    return out;
+}
+
+} // namespace
+
+// ----- the store
+// ------------------------------------------------------------------------------------------------
+
+TEST(StoreFaults, GarbageOrTruncatedFileIsMovedAsideOnceAndTheGameSavesAfresh) {
+    struct Case {
+        const char* name;
+        long keepBytes; // of a real store; 0 = random garbage instead
+    };
+    for (const Case& c : {Case{"garbage", 0}, Case{"cut in the header", 100}, Case{"first page only", 4096},
+                          Case{"cut mid-table", 6000}}) {
+        SCOPED_TRACE(c.name);
+        auto dir = e2e::makeRunDir();
+        std::string path = (dir / "store.sqlite").string();
+        if (c.keepBytes == 0) {
+            std::mt19937 rng(7);
+            std::string junk(4096, '\0');
+            for (auto& ch : junk)
+                ch = static_cast<char>(rng());
+            std::ofstream(path, std::ios::binary) << junk;
+        } else {
+            makeSavedStore(path);
+            fs::resize_file(path, static_cast<uintmax_t>(c.keepBytes));
+        }
+        const std::string damaged = readFile(path);
+
+        auto run = e2e::runGame({"--start", "Scene_DailyBonus", "--until", "3"}, kCollectBonus, path);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        auto logs = storeLogs(run);
+        ASSERT_EQ(logs.size(), 1u) << "the damaged store is reported once";
+        EXPECT_NE(logs[0].str("text").find(path), std::string::npos) << logs[0].str("text");
+        EXPECT_EQ(readFile(path + ".corrupt-1"), damaged) << "the damaged file is kept for recovery";
+
+        auto store = e2e::readStoreFile(path);
+        EXPECT_EQ(store.integrity, "ok");
+        EXPECT_EQ(store.get("coin"), std::optional<long>(50)) << "the bonus collected afterwards is saved";
+        EXPECT_EQ(store.get("ARRVAL"), std::optional<long>(1));
+    }
+}
+
+TEST(StoreFaults, AStoreThatCannotBeOpenedLeavesTheGameRunningInMemoryAndSaysSoOnce) {
+    auto dir = e2e::makeRunDir();
+    std::ofstream(dir / "a-file") << "not a folder";
+    for (std::string path :
+         {std::string("/proc/furbellia/store.sqlite"), (dir / "a-file/sub/store.sqlite").string()}) {
+        SCOPED_TRACE(path);
+        auto run = e2e::runGame({"--start", "Scene_DailyBonus", "--until", "3"}, kCollectBonus, path);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(storeLogs(run).size(), 1u);
+        EXPECT_EQ(run.lastStored("coin", -1), 50) << "the game played on with its values in memory";
+        EXPECT_EQ(run.events("scene").back().str("scene"), "Scene_Selection");
+        EXPECT_FALSE(fs::exists(path));
+    }
+}
+
+TEST(StoreFaults, AStoreInAFolderThatDoesNotExistYetIsCreatedThere) {
+    auto dir = e2e::makeRunDir();
+    std::string path = (dir / "not/there/yet/store.sqlite").string();
+    auto run = e2e::runGame({"--start", "Scene_DailyBonus", "--until", "3"}, kCollectBonus, path);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_TRUE(storeLogs(run).empty());
+    auto store = e2e::readStoreFile(path);
+    EXPECT_EQ(store.integrity, "ok");
+    EXPECT_EQ(store.get("coin"), std::optional<long>(50));
+}
+
+TEST(StoreFaults, AReadOnlyStoreIsLeftIntactAndTheGameStillRuns) {
+    if (geteuid() != 0 && access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs setpriv";
+    auto dir = e2e::makeRunDir();
+    std::string path = (dir / "store.sqlite").string();
+    makeSavedStore(path);
+    // The game runs as an ordinary user on a file and folder it may only read (root could write anyway).
+    chmod(path.c_str(), 0444);
+    chmod(dir.c_str(), 0555);
+    auto traceDir = e2e::makeRunDir();
+    chmod(traceDir.c_str(), 0777);
+    std::ofstream(traceDir / "script.txt") << kCollectBonus;
+    std::string command = "setpriv --reuid=65534 --regid=65534 --clear-groups " +
+                          e2e::shellQuote(FURBELLIA_BINARY) + " --headless --assets " +
+                          e2e::shellQuote(kAssets) + " --store " + e2e::shellQuote(path) +
+                          " --start Scene_DailyBonus --until 3 --script " +
+                          e2e::shellQuote((traceDir / "script.txt").string()) + " --trace " +
+                          e2e::shellQuote((traceDir / "trace.jsonl").string()) + " >/dev/null 2>&1";
+    int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 0);
+    auto trace = completeTraceLines(traceDir / "trace.jsonl");
+    int logs = 0;
+    bool collected = false;
+    for (const auto& e : trace) {
+        logs += e.ev == "log" && e.str("tag") == "store";
+        collected = collected || (e.ev == "store" && e.str("key") == "coin");
+    }
+    EXPECT_EQ(logs, 1) << "the unwritable store is reported once";
+    EXPECT_TRUE(collected) << "the bonus is still paid";
+    chmod(dir.c_str(), 0755);
+    auto store = e2e::readStoreFile(path);
+    EXPECT_EQ(store.integrity, "ok");
+    EXPECT_EQ(store.get("coin"), std::optional<long>(120)) << "the saved balance is untouched";
+    EXPECT_EQ(store.get("cap2"), std::optional<long>(60));
+}
+
+// ----- killed in the middle of play
+// -----------------------------------------------------------------------------
+
+namespace {
+
+const char* kLockKeys[] = {"dress1",   "dress2",   "dress3", "dress4", "glasses1", "glasses2",
+                           "glasses3", "glasses4", "cap1",   "cap2",   "cap3",     "cap4",
+                           "shoes1",   "shoes2",   "shoes3", "shoes4"};
+
+/// Dress-up play that earns and spends coins: open a category, touch a locked item, buy it if the coins
+/// suffice, else watch the store's reward video three times, close the store, and on to the next.
+std::string coinEarningPlay(uint32_t seed, double seconds) {
+    std::mt19937 rng(seed);
+    const int categoryY[4] = {365, 270, 170, 90};
+    const int itemY[6] = {560, 480, 395, 303, 210, 125};
+    std::ostringstream s;
+    for (double t = 4.0; t < seconds; t += 7.0) {
+        int category = static_cast<int>(rng() % 4), item = 2 + static_cast<int>(rng() % 4);
+        s << "at " << t << " tap 98 " << categoryY[category] << "\n"
+          << "at " << t + 0.5 << " tap 983 " << itemY[item] << "\n"
+          << "at " << t + 2.0 << " tap 483 240\n";
+        for (int v = 0; v < 3; ++v)
+            s << "at " << t + 3.5 + 0.8 * v << " tap 548 440\n";
+        s << "at " << t + 6.2 << " tap 838 580\n";
+    }
+    return s.str();
+}
+
+} // namespace
+
+TEST(KilledDuringPlay, TheReopenedStoreHoldsEveryValueWrittenBeforeTheKill) {
+    const int kills = 50;
+    const double seconds = 900;
+    auto dir = e2e::makeRunDir();
+    const std::string store = (dir / "store.sqlite").string(), trace = (dir / "trace.jsonl").string(),
+                      script = (dir / "play.txt").string();
+    auto args = [&](int run) {
+        std::vector<std::string> a = {FURBELLIA_BINARY, "--headless",
+                                      "--assets",       kAssets,
+                                      "--store",        store,
+                                      "--script",       script,
+                                      "--trace",        trace,
+                                      "--start",        "Scene_DressUp",
+                                      "--until",        std::to_string(seconds),
+                                      "--set",          "spa=" + std::to_string(run % 3)};
+        for (const char* key : kLockKeys)
+            a.insert(a.end(), {"--set", std::string(key) + "=0"});
+        return a;
+    };
+
+    // How long a whole run takes here (the quickest of three), so the kills fall anywhere in it.
+    std::ofstream(script) << coinEarningPlay(1, seconds);
+    auto whole = std::chrono::steady_clock::duration::max();
+    int status = 0;
+    pid_t pid = -1;
+    for (int i = 0; i < 3; ++i) {
+        auto begin = std::chrono::steady_clock::now();
+        pid = spawn(args(0));
+        ASSERT_GT(pid, 0);
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        whole = std::min(whole, std::chrono::steady_clock::now() - begin);
+    }
+    std::map<std::string, long> expected;
+    for (const auto& e : completeTraceLines(trace))
+        if (e.ev == "store") expected[e.str("key")] = static_cast<long>(e.num("value"));
+    ASSERT_GT(expected["coin"], 0) << "the play earns coins";
+
+    std::mt19937 rng(20261223);
+    int killed = 0, afterCoins = 0, attempts = 0, cutInTheLastWrite = 0;
+    while (killed < kills && attempts++ < 4 * kills) {
+        std::ofstream(script) << coinEarningPlay(static_cast<uint32_t>(attempts + 1), seconds);
+        auto wait = std::chrono::duration_cast<std::chrono::microseconds>(
+            whole * std::uniform_real_distribution<double>(0.02, 0.98)(rng));
+        fs::remove(trace); // a run killed before it opens its trace must not be read with the last one's
+        auto begin = std::chrono::steady_clock::now();
+        pid = spawn(args(attempts));
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(wait);
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        bool wasKilled = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        if (!wasKilled) {
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "run " << attempts;
+            whole = std::chrono::steady_clock::now() - begin; // the machine got quicker: aim the kills anew
+        }
+
+        // What the run wrote: the launch's --set values first (all done once the trace shows the game
+        // running; a kill before that may leave any of them undone), then every store event in the trace.
+        auto lines = completeTraceLines(trace);
+        bool started = false;
+        for (const auto& e : lines)
+            started = started || e.ev != "log";
+        std::map<std::string, long> setAtLaunch = {{"spa", attempts % 3}};
+        for (const char* key : kLockKeys)
+            setAtLaunch[key] = 0;
+        std::map<std::string, long> before = expected;
+        for (const auto& [key, value] : setAtLaunch)
+            expected[key] = value;
+        // The trace shows a write just before the store makes it, so the last write a killed run traced may
+        // not have been made; every one before it must have been.
+        bool coins = false;
+        std::string lastKey;
+        std::optional<long> lastPrevious;
+        for (const auto& e : lines)
+            if (e.ev == "store") {
+                lastKey = e.str("key");
+                lastPrevious =
+                    expected.count(lastKey) ? std::optional<long>(expected[lastKey]) : std::nullopt;
+                expected[lastKey] = static_cast<long>(e.num("value"));
+                coins = coins || lastKey == "coin";
+            }
+        killed += wasKilled;
+        afterCoins += wasKilled && coins;
+
+        auto saved = e2e::readStoreFile(store);
+        ASSERT_TRUE(saved.opened) << saved.error;
+        ASSERT_EQ(saved.integrity, "ok") << "after run " << attempts;
+        for (auto& [key, value] : expected) {
+            auto got = saved.get(key);
+            if (!started && setAtLaunch.count(key) && got != std::optional<long>(value)) {
+                ASSERT_EQ(got, before.count(key) ? std::optional<long>(before[key]) : std::nullopt)
+                    << "key " << key << " after run " << attempts << " (killed while launching)";
+                value = got.value_or(0);
+                continue;
+            }
+            if (wasKilled && key == lastKey && got != std::optional<long>(value) && got == lastPrevious) {
+                value = got.value_or(0);
+                ++cutInTheLastWrite;
+                continue;
+            }
+            ASSERT_EQ(got, std::optional<long>(value)) << "key " << key << " after run " << attempts
+                                                       << (wasKilled ? " (killed)" : " (ran to the end)");
+        }
+    }
+    EXPECT_EQ(killed, kills);
+    std::printf(
+        "%d kills in %d runs, %d of them after coins were written, %d in the middle of the last traced "
+        "write; a whole run takes %.0f ms\n",
+        killed, attempts, afterCoins, cutInTheLastWrite,
+        std::chrono::duration<double, std::milli>(whole).count());
+    EXPECT_GE(afterCoins, kills / 2) << "most kills fall in the middle of play, after coins were written";
+}
+
+// ----- assets
+// ---------------------------------------------------------------------------------------------------
+
+TEST(AssetFaults, WithNoAssetFolderEveryScreenRunsAndNamesEachMissingFileOnce) {
+    const std::map<std::string, std::vector<std::string>> uses = {
+        {"Scene_Home", {"sh_bg.jpg", "sh_btn_play.png", "sh_chr_1.png", "sh_name_3.png", "m_bg.mp3"}},
+        {"Scene_Selection", {"ss_select.png", "ss_chr_1.png", "p_done.plist"}},
+        {"Scene_Loading", {"sl_bg.jpg", "sl_bar_bg.png", "sl_bar.png"}},
+        {"Scene_DailyBonus",
+         {"sdb_bg.jpg", "sdb_day_6.png", "c_btn_collect.png", "f_DalelandsUncialCondensed.otf"}},
+        {"Scene_Spa", {"sspa_bg.png", "sspa_soap.png", "sd_chr_1.png", "p_shower.plist", "shs_bar.png"}},
+        {"Scene_HairSalon", {"shs_bg.jpg", "shs_hair_1.png", "shs_tool_5.png"}},
+        {"Scene_DressUp",
+         {"sd_bg.jpg", "sd_btn_4_6.png", "c_complete.png", "p_final_screen.plist", "f_MarkerFelt.ttf"}},
+        {"Reward_Video", {}},
+    };
+    auto empty = e2e::makeRunDir() / "no-assets-here";
+    for (const auto& [scene, files] : uses) {
+        SCOPED_TRACE(scene);
+        // Taps and drags where the buttons and tools would be: nothing has a size, nothing may break.
+        auto run = e2e::runGame({"--assets", empty.string(), "--start", scene, "--until", "12"},
+                                "at 4 tap 978 370\nat 5 drag 1008 540 548 300 1\nat 7 tap 98 365\n"
+                                "at 8 key back\nat 9 tap 548 320\n");
+        ASSERT_EQ(run.status, 0) << run.errors;
+        std::multiset<std::string> missing;
+        for (const auto& e : run.events("missing"))
+            missing.insert(e.str("file"));
+        for (const auto& file : missing)
+            EXPECT_EQ(missing.count(file), 1u) << file << " is named once";
+        for (const auto& file : files)
+            EXPECT_EQ(missing.count(file), 1u) << file << " is named";
+    }
+}
+
+TEST(AssetFaults, SingleMissingOrBrokenFilesAreNamedAndTheRoundGoesOn) {
+    // An assets folder with every file but a few, and two files that are not what their names say.
+    auto dir = e2e::makeRunDir() / "assets";
+    fs::create_directories(dir);
+    const std::set<std::string> removed = {"sspa_leaf.png", "sd_chr_1_eyes_close.png", "m_sparking.mp3",
+                                           "sd_bell_1_1.png"};
+    const std::set<std::string> broken = {"sspa_table.png", "p_touch.plist"};
+    for (const auto& entry : fs::directory_iterator(kAssets)) {
+        std::string name = entry.path().filename().string();
+        if (removed.count(name)) continue;
+        if (broken.count(name))
+            std::ofstream(dir / name) << "this is not the file you are looking for";
+        else
+            fs::create_symlink(entry.path(), dir / name);
+    }
+    std::stringstream script;
+    script << std::ifstream(std::string(FURBELLIA_SOURCE_DIR) + "/tests/e2e/scripts/round_cat.txt").rdbuf();
+    auto run =
+        e2e::runGame({"--assets", dir.string(), "--date", "2026-12-23", "--until", "125.5"}, script.str());
+    ASSERT_EQ(run.status, 0) << run.errors;
+
+    std::set<std::string> named;
+    for (const auto& e : run.events("missing"))
+        EXPECT_TRUE(named.insert(e.str("file")).second) << e.str("file") << " named twice";
+    std::set<std::string> wanted = removed;
+    wanted.insert(broken.begin(), broken.end());
+    EXPECT_EQ(named, wanted);
+    // None of those files holds the round up: it ends where a whole round ends, with the coins it should
+    // have.
+    auto scenes = run.events("scene");
+    ASSERT_FALSE(scenes.empty());
+    EXPECT_EQ(scenes.back().str("scene"), "Scene_Selection");
+    EXPECT_EQ(scenes.size(), 10u);
+    EXPECT_EQ(run.lastStored("cap4", -1), 100);
+}
