@@ -82,11 +82,11 @@ void ScaleTo::update(double t) {
 }
 
 void RotateTo::begin() {
-    // Turn the short way round, as a dial would.
-    from_ = std::fmod(target_->getRotation(), 360.0f);
-    float diff = std::fmod(to_ - from_, 360.0f);
-    if (diff > 180) from_ += 360;
-    if (diff < -180) from_ -= 360;
+    // Turn the short way round, as a dial would, and end exactly on the target angle.
+    float diff = std::fmod(to_ - target_->getRotation(), 360.0f);
+    if (diff > 180) diff -= 360;
+    if (diff <= -180) diff += 360;
+    from_ = to_ - diff;
 }
 void RotateTo::update(double t) {
     target_->setRotation(lerp(from_, to_, t));

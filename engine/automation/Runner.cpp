@@ -75,6 +75,8 @@ constexpr bool kLeakChecked = false;
 /// leaks a few kilobytes by itself, which the leak checker would blame on every run.
 SDL_Renderer* createSdlRenderer(SDL_Window* window, bool vsync, bool headless) {
     Uint32 flags = SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    // Naming a driver would otherwise turn SDL's batching of draw calls off.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     const char* wanted = std::getenv("FURBELLIA_RENDERER");
     bool software = (wanted && std::string(wanted) == "software") || (!wanted && headless && kLeakChecked);
     if (software) {
@@ -434,11 +436,13 @@ int Session::runWindow() {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 previous = SDL_GetPerformanceCounter();
     double pending = 0;
+    bool drawn = false;
     while (!quit_ && !director->hasEnded()) {
-        Uint64 frameStart = SDL_GetPerformanceCounter();
         SDL_Event event;
-        while (SDL_PollEvent(&event))
+        while (SDL_PollEvent(&event)) {
             handleEvent(event);
+            if (event.type == SDL_WINDOWEVENT) drawn = false; // exposed, resized, restored: show it again
+        }
         Uint64 now = SDL_GetPerformanceCounter();
         pending =
             std::min(pending + static_cast<double>(now - previous) / frequency, kMaxStepsPerFrame * kStep);
@@ -450,20 +454,19 @@ int Session::runWindow() {
                 break;
             }
             stepFrame();
+            drawn = false;
         }
         if (quit_ || director->hasEnded()) break;
         bool minimized = SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED;
-        if (!minimized) {
+        if (!minimized && !drawn) {
             renderer_->beginFrame();
             director->drawScene(*renderer_);
             SDL_RenderPresent(sdlRenderer_);
-        }
-        // Vsync paces the loop where it works; where it does not (or nothing is shown) sleep to the next
-        // step.
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
-        if (minimized || spent < 0.004) {
-            double wait = kStep - pending - 0.001;
-            if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000));
+            drawn = true;
+        } else {
+            // Nothing new to show (no vsync to wait on, or minimised): sleep until the next step is due.
+            double wait = kStep - pending;
+            if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
         }
     }
     return finish();

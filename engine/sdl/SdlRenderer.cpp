@@ -53,6 +53,23 @@ SDL_Color toSdl(Color4B c) {
     return {c.r, c.g, c.b, c.a};
 }
 
+bool isOpaque(SDL_Surface* surface) {
+    if (!surface->format->Amask) return true;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return false;
+    bool opaque = true;
+    for (int y = 0; y < rgba->h && opaque; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x)
+            if (row[x * 4 + 3] != 255) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_FreeSurface(rgba);
+    return opaque;
+}
+
 } // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size designSize) : renderer_(renderer), design_(designSize) {
@@ -139,7 +156,10 @@ SDL_Texture* SdlRenderer::texture(const std::string& file) {
         reportUnusableAsset(file, std::string("not a picture (") + IMG_GetError() + ")");
         return nullptr;
     }
-    slot = SDL_CreateTextureFromSurface(renderer_, surface);
+    if (isOpaque(surface))
+        opaque_.insert(slot = SDL_CreateTextureFromSurface(renderer_, surface));
+    else
+        slot = SDL_CreateTextureFromSurface(renderer_, surface);
     SDL_FreeSurface(surface);
     if (!slot) {
         reportUnusableAsset(file, std::string("cannot make a texture (") + SDL_GetError() + ")");
@@ -181,7 +201,14 @@ void SdlRenderer::drawImage(const std::string& file, const TexturedQuad& quad, B
     SDL_Vertex v[4];
     toVertices(quad, v);
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
-    setBlend(tex, blend);
+    // Blending an opaque picture drawn at full opacity changes nothing but costs a software rasteriser dearly
+    // (a full-screen background is most of a frame's pixels).
+    bool plain = quad.color.a == 255 && opaque_.count(tex) &&
+                 (blend == BlendFunc::alphaNonPremultiplied() || blend == BlendFunc::alphaPremultiplied());
+    if (plain)
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    else
+        setBlend(tex, blend);
     SDL_RenderGeometry(renderer_, tex, v, 4, indices, 6);
 }
 

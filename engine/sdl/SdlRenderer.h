@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,7 @@ private:
     int width_ = 0, height_ = 0;
     std::vector<Target> targets_;
     std::map<std::string, SDL_Texture*> textures_;
+    std::set<SDL_Texture*> opaque_;
     struct TextKey {
         std::string text, font;
         int size;

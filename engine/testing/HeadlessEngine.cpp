@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace engine {
 
@@ -98,6 +99,22 @@ void HeadlessEngine::drag(float x1, float y1, float x2, float y2, double seconds
         touchMove(x1 + (x2 - x1) * f, y1 + (y2 - y1) * f);
     }
     touchUp(x2, y2);
+}
+
+void HeadlessEngine::rub(float x, float y, float radius, int moves) {
+    auto around = [&](int i) {
+        double a = 2 * std::numbers::pi * i / 16.0;
+        return Vec2(x + radius * static_cast<float>(std::cos(a)),
+                    y + radius * static_cast<float>(std::sin(a)));
+    };
+    Vec2 p = around(0);
+    touchDown(p.x, p.y);
+    for (int i = 1; i <= moves; ++i) {
+        advanceFrames(1);
+        p = around(i);
+        touchMove(p.x, p.y);
+    }
+    touchUp(p.x, p.y);
 }
 
 void HeadlessEngine::tapNode(const Node* node) {

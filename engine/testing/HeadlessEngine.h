@@ -62,6 +62,9 @@ public:
     void tap(Vec2 p) { tap(p.x, p.y); }
     /// Down, one move per frame along the line over `seconds`, then up after the last move.
     void drag(float x1, float y1, float x2, float y2, double seconds);
+    /// Down, `moves` moves one per frame round a circle (sixteen moves a turn, as the script's `rub`), then
+    /// up.
+    void rub(float x, float y, float radius, int moves);
     /// Taps the middle of a node's box on screen (its world bounding box).
     void tapNode(const Node* node);
     void keyBack();

@@ -184,3 +184,35 @@ TEST(Keys, BackArrivesOnReleaseAtRunningUnpausedListeners) {
     b->removeFromParent();
     EXPECT_EQ(Director::getInstance()->getEventDispatcher().keyboardListenerCount(b), 0u);
 }
+
+TEST(HeadlessInput, DragAndRubMoveOncePerFrameAndTapNodeHitsItsMiddle) {
+    HeadlessEngine engine;
+    enginetest::installFakeResources();
+    auto scene = Scene::create("S");
+    std::vector<Vec2> moves;
+    Node* pad = scene->addChild(Node::create());
+    TouchListener l;
+    l.onTouchBegan = [](Touch*) { return true; };
+    l.onTouchMoved = [&](Touch* t) { moves.push_back(t->getLocation()); };
+    Director::getInstance()->getEventDispatcher().addTouchListener(l, pad);
+    int taps = 0;
+    Menu* menu = scene->addChild(Menu::create());
+    MenuItemImage* item =
+        menu->addChild(MenuItemImage::create("n.png", "p.png", [&](MenuItemImage*) { ++taps; }));
+    item->setPosition(800, 500);
+    item->setRotation(30);
+    engine.runScene(std::move(scene));
+
+    double t0 = engine.now();
+    engine.drag(0, 0, 300, 0, 0.5);
+    EXPECT_EQ(moves.size(), 30u);
+    EXPECT_EQ(moves.back(), Vec2(300, 0));
+    EXPECT_NEAR(engine.now() - t0, 0.5, 1e-9);
+    moves.clear();
+    engine.rub(100, 100, 20, 40);
+    ASSERT_EQ(moves.size(), 40u);
+    for (Vec2 p : moves)
+        EXPECT_NEAR(p.distance({100, 100}), 20, 1e-3);
+    engine.tapNode(item);
+    EXPECT_EQ(taps, 1);
+}
