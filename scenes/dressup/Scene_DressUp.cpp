@@ -285,8 +285,7 @@ void Scene_DressUp::sparking() {
     if (!voice.empty()) Services::audio().play(voice);
 }
 
-// --- wardrobe
-// ------------------------------------------------------------------------------------------------
+// --- wardrobe ---
 
 bool Scene_DressUp::onTouchBegan(Touch* touch) {
     const Vec2 p = touch->getLocation();
@@ -392,8 +391,7 @@ void Scene_DressUp::arrival(int c) {
     busy = false;
 }
 
-// --- coins
-// ---------------------------------------------------------------------------------------------------
+// --- coins ---
 
 int Scene_DressUp::readBalance() {
     int balance = store().getIntegerForKey(game::keys::kCoin, 0);
@@ -477,8 +475,7 @@ void Scene_DressUp::coinCollect(float) {
         showBalance(coins);
 }
 
-// --- the end of the round and the way out
-// ---------------------------------------------------------------------
+// --- the end of the round and the way out ---
 
 void Scene_DressUp::MenuCloseCallback(MenuItemImage* sender) {
     if (sender != nextButton) return;
