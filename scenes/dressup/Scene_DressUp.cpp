@@ -285,11 +285,15 @@ void Scene_DressUp::sparking() {
     if (!voice.empty()) Services::audio().play(voice);
 }
 
-// --- wardrobe
-// ------------------------------------------------------------------------------------------------
+// --- wardrobe ---
 
 bool Scene_DressUp::onTouchBegan(Touch* touch) {
     const Vec2 p = touch->getLocation();
+    // After Next the wardrobe stays shut, even if a landing item or a popup button clears `busy` later.
+    if (roundOver) {
+        listenForBackKey();
+        return true;
+    }
 
     for (int c = 0; c < kCategories; ++c) {
         if (categoryButtons[c]->getBoundingBox().containsPoint(p) && !categoryOpen[c] && !busy && ready)
@@ -303,15 +307,18 @@ bool Scene_DressUp::onTouchBegan(Touch* touch) {
         }
     }
 
+    listenForBackKey();
+    return true;
+}
+
+void Scene_DressUp::listenForBackKey() {
     // The back key only counts once the child has touched the screen. One listener is enough: the latch would
     // let only one of several act anyway.
-    if (!backListening) {
-        backListening = true;
-        KeyboardListener keys;
-        keys.onKeyReleased = [this](KeyCode key) { backMenuCallback(key); };
-        Director::getInstance()->getEventDispatcher().addKeyboardListener(std::move(keys), this);
-    }
-    return true;
+    if (backListening) return;
+    backListening = true;
+    KeyboardListener keys;
+    keys.onKeyReleased = [this](KeyCode key) { backMenuCallback(key); };
+    Director::getInstance()->getEventDispatcher().addKeyboardListener(std::move(keys), this);
 }
 
 void Scene_DressUp::openCategory(int c) {
@@ -384,8 +391,7 @@ void Scene_DressUp::arrival(int c) {
     busy = false;
 }
 
-// --- coins
-// ---------------------------------------------------------------------------------------------------
+// --- coins ---
 
 int Scene_DressUp::readBalance() {
     int balance = store().getIntegerForKey(game::keys::kCoin, 0);
@@ -469,14 +475,14 @@ void Scene_DressUp::coinCollect(float) {
         showBalance(coins);
 }
 
-// --- the end of the round and the way out
-// ---------------------------------------------------------------------
+// --- the end of the round and the way out ---
 
 void Scene_DressUp::MenuCloseCallback(MenuItemImage* sender) {
     if (sender != nextButton) return;
     play("m_click.mp3");
     nextButton->setVisible(false);
     busy = true;
+    roundOver = true;
     MyClass::levelComplete(completePopup, finalParticle);
 }
 
