@@ -156,7 +156,7 @@ void ParticleSystem::updateParticles(float dt) {
     std::erase_if(particles_, [](const Particle& p) { return p.timeToLive <= 0; });
 }
 
-void ParticleSystem::update(double dt) {
+void ParticleSystem::updateSelf(double dt) {
     updateParticles(static_cast<float>(dt));
 }
 
