@@ -424,8 +424,9 @@ void Scene_DressUp::buyCoin(MenuItemImage* sender) {
         MyClass::coins(coinIcon, coinLabel, coins);
         // The flying coin writes the new balance into the label when it lands; the timer must not beat it.
         shownCoins = coins;
-        store().setIntegerForKey(game::keys::kCoin, coins);
-        store().setIntegerForKey(itemKeyTable[c][k], price);
+        // Balance and item in one change: a crash can neither take the coins without the item nor the
+        // reverse.
+        store().setIntegersForKeys({{game::keys::kCoin, coins}, {itemKeyTable[c][k], price}});
         coins = readBalance();
         lockState[c][k] = store().getIntegerForKey(itemKeyTable[c][k], 0);
         coinPopup->setVisible(false);
@@ -458,9 +459,9 @@ void Scene_DressUp::coinCollect(float) {
     }
     const int64_t total = static_cast<int64_t>(coins) + pending;
     const int balance = static_cast<int>(std::min<int64_t>(total, std::numeric_limits<int32_t>::max()));
-    store().setIntegerForKey(game::keys::kCoin, balance);
+    // Banking the grant and clearing it is one change, so a crash can neither lose it nor count it twice.
+    store().setIntegersForKeys({{game::keys::kCoin, balance}, {game::keys::kPendingCoins, 0}});
     coins = readBalance();
-    store().setIntegerForKey(game::keys::kPendingCoins, 0);
     // Once no coin is in flight the label must agree with the balance, even if a landing coin wrote an older
     // one.
     const bool coinLanded = !coinIcon->isVisible();

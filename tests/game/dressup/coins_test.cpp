@@ -1,6 +1,11 @@
 #include "DressUpFixture.h"
 
+#include "engine/services/Services.h"
+
+#include <unistd.h>
+
 #include <climits>
+#include <filesystem>
 #include <random>
 
 namespace {
@@ -84,6 +89,43 @@ TEST_F(DressUpTest, FourPurchasesInARowEachFlyACoinAndShowUnlockedInTheNextScene
     tapItem(5);
     EXPECT_FALSE(shown("coinPopup"));
     EXPECT_TRUE(shown("flyingItem"));
+}
+
+TEST_F(DressUpTest, APurchaseAndABankedGrantReachTheDiskAsOneChangeEach) {
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("furbellia_dressup_" + std::to_string(::getpid()) + ".db"))
+            .string();
+    std::filesystem::remove(file);
+    {
+        auto disk = engine::openSqliteStore(file);
+        disk->setIntegerForKey("coin", 50);
+        disk->setIntegerForKey("COINS", 100);
+        engine::Services::setStore(std::move(disk));
+    }
+    start();
+    eng().advance(0.25); // the timer banks the grant: coin 150, COINS 0
+    eng().advanceTo(kIntroDone);
+    openBuyPopup(0, 5);
+    tapNode("buyButton");
+    const auto events = eng().traceLines("store");
+    fresh(); // closes the store file
+
+    auto reopened = engine::openSqliteStore(file);
+    EXPECT_EQ(reopened->getIntegerForKey("coin", -1), 50);
+    EXPECT_EQ(reopened->getIntegerForKey("COINS", -1), 0);
+    EXPECT_EQ(reopened->getIntegerForKey("dress4", -1), 100);
+    // Each change is traced as its writes, in one frame.
+    auto at = [&](const std::string& key, int value) {
+        for (const auto& line : events)
+            if (field(line, "key") == key && field(line, "value") == std::to_string(value))
+                return *field(line, "t");
+        return std::string("never");
+    };
+    EXPECT_EQ(at("coin", 150), at("COINS", 0));
+    EXPECT_EQ(at("coin", 50), at("dress4", 100));
+    reopened.reset();
+    for (const char* suffix : {"", "-wal", "-shm"})
+        std::filesystem::remove(file + suffix);
 }
 
 TEST_F(DressUpTest, TooFewCoinsRefusesWritesNothingAndOffersTheStore) {
