@@ -430,9 +430,10 @@ void Scene_DressUp::buyCoin(MenuItemImage* sender) {
         MyClass::coins(coinIcon, coinLabel, coins);
         // The flying coin writes the new balance into the label when it lands; the timer must not beat it.
         shownCoins = coins;
-        // Balance and item in one change: a crash can neither take the coins without the item nor the
-        // reverse.
-        store().setIntegersForKeys({{game::keys::kCoin, coins}, {itemKeyTable[c][k], price}});
+        // Each set is durable on its own, so the order decides what a crash between the two can cost: the
+        // item first, so the child may at worst keep an item unpaid, never lose the coins without the item.
+        store().setIntegerForKey(itemKeyTable[c][k], price);
+        store().setIntegerForKey(game::keys::kCoin, coins);
         coins = readBalance();
         lockState[c][k] = store().getIntegerForKey(itemKeyTable[c][k], 0);
         coinPopup->setVisible(false);
@@ -465,9 +466,10 @@ void Scene_DressUp::coinCollect(float) {
     }
     const int64_t total = static_cast<int64_t>(coins) + pending;
     const int balance = static_cast<int>(std::min<int64_t>(total, std::numeric_limits<int32_t>::max()));
-    // Banking the grant and clearing it is one change, so a crash can neither lose it nor count it twice.
-    store().setIntegersForKeys({{game::keys::kCoin, balance}, {game::keys::kPendingCoins, 0}});
+    // The balance first: a crash before the grant is cleared may count it twice, but can never lose it.
+    store().setIntegerForKey(game::keys::kCoin, balance);
     coins = readBalance();
+    store().setIntegerForKey(game::keys::kPendingCoins, 0);
     // Once no coin is in flight the label must agree with the balance, even if a landing coin wrote an older
     // one.
     const bool coinLanded = !coinIcon->isVisible();
