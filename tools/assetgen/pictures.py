@@ -123,6 +123,19 @@ def water_drop(c, x, y, r):
     highlight(c, x - r * 0.35, y + r * 0.1, r * 0.22, r * 0.35, 0.9)
 
 
+def water_bead(c, x, y, r):
+    """A round drop: it reads the same on the zebra, whose copy of the picture is turned."""
+    ellipse(c, x, y, r * 1.05, r * 1.05)
+    c.set_source_rgba(0.55, 0.82, 1.0, 0.78)
+    c.fill_preserve()
+    c.set_source_rgba(0.2, 0.5, 0.8, 0.9)
+    c.set_line_width(2.5)
+    c.stroke()
+    ellipse(c, x, y, r * 0.38, r * 0.38)
+    c.set_source_rgba(1, 1, 1, 0.85)
+    c.fill()
+
+
 def foam(c, x, y, r, alpha=0.95):
     ellipse(c, x, y, r, r)
     c.set_source_rgba(1, 1, 1, alpha)
@@ -211,11 +224,12 @@ def dirt(c):
 
 
 def near_eye(i, x, y, extra=0):
-    eyes = {CAT: [(508, 458), (588, 458)], LION: [(468, 421), (538, 421)], ZEBRA: [(428, 510)]}[i]
+    eyes = {CAT: [(508, 458), (588, 458)], LION: [(468, 431), (538, 431)], ZEBRA: [(436, 512)]}[i]
     return any(math.hypot(x - ex, y - ey) < 34 + extra for ex, ey in eyes)
 
 
-def drops_overlay(placements, rng_seed, count, need_all=True, hair=False, r=(7, 12), limit=(280, 250)):
+def drops_overlay(placements, rng_seed, count, need_all=True, hair=False, r=(7, 12), limit=(280, 250),
+                  drop=water_drop):
     def draw(c):
         rnd = random.Random(rng_seed)
         kept = []
@@ -233,7 +247,7 @@ def drops_overlay(placements, rng_seed, count, need_all=True, hair=False, r=(7, 
             if len(kept) >= count:
                 break
         for (lx, ly, rr) in kept:
-            water_drop(c, lx, ly, rr)
+            drop(c, lx, ly, rr)
     return draw
 
 
@@ -385,14 +399,16 @@ def price_tag(price):
 
 
 def coin_bar(cv):
+    # Placed at (548, 580), right over the animal's head in the dress-up room: the pill keeps to the
+    # right two thirds of its box, round the label at (573, 578), so more of a hat shows beside it.
     c = cv.ctx
-    rrect(c, 10, 6, 216, 54, 27)
+    rrect(c, 54, 10, 162, 48, 24)
     flat(c, "#3A1A10", 0.2)
-    rrect(c, 8, 10, 216, 52, 26)
+    rrect(c, 52, 14, 162, 46, 23)
     paint(c, "#FFF2C8", "#C8841A", 5)
-    rrect(c, 70, 18, 138, 36, 18)
+    rrect(c, 98, 21, 106, 32, 16)
     flat(c, "#FFFFFF", 0.85)
-    ui.coin(c, 36, 36, 24)
+    ui.coin(c, 76, 37, 20)
 
 
 def buy_popup(cv):
@@ -719,7 +735,7 @@ def table_of_pictures():
     P["sspa_dirt.png"] = at(600, 480, DIRT_AT[CAT][0], 0.0, lambda c: None)
     P["sspa_dirt.png"] = (600, 480, lambda cv: (cv.ctx.translate(548, 270), dirt(cv.ctx)), DIRT_AT[CAT][0], 0.0)
     P["sspa_drops.png"] = (600, 520, lambda cv: (cv.ctx.translate(548, 320),
-                                                 drops_overlay(DROPS_AT, 8, 30)(cv.ctx)), CENTRE, 0.0)
+                                                 drops_overlay(DROPS_AT, 8, 30, drop=water_bead)(cv.ctx)), CENTRE, 0.0)
     salon_drops = {i: (pos, 0.0) for i, pos in SALON_DROPS_AT.items()}
     P["shs_drops_1.png"] = (300, 300, lambda cv: (cv.ctx.translate(548, 470),
                                                   drops_overlay(salon_drops, 9, 16, need_all=False, hair=True,
