@@ -140,8 +140,6 @@ Session::~Session() {
 }
 
 int Session::run() {
-    if (!options_.assetsDir.empty() && !std::filesystem::is_directory(options_.assetsDir))
-        return usageError("option --assets: no folder '" + options_.assetsDir + "'");
     if (!options_.recordPath.empty() && !recorder_.open(options_.recordPath))
         return usageError("option --record: cannot write '" + options_.recordPath + "'");
     if (!options_.captureDir.empty()) {

@@ -80,7 +80,6 @@ TEST(Automation, BadOptionsAndScriptLinesStopBeforeAnythingRuns) {
         {{"--until", "later"}, "", "--until"},
         {{"--date", "2024-13-01"}, "", "--date"},
         {{"--set", "coin"}, "", "--set"},
-        {{"--assets", "/nowhere/at/all"}, "", "--assets"},
         {{}, "at 1 tap 10 20\nat 2 wiggle\n", "line 2"},
         {{}, "at soon tap 1 2\n", "line 1"},
         {{"--start", "Scene_Nowhere"}, "", "Scene_Nowhere"},
