@@ -1,6 +1,9 @@
 // One 1096 x 640 frame (update, draw, presented) with a full-screen background, 40 alpha-blended turned
 // sprites of 200 x 200 and a 200-particle system, on SDL's OpenGL renderer offscreen and on its software
-// renderer. Prints the median and the 99th percentile.  Usage: bench_render_frame [frames]
+// renderer. Prints the median and the 99th percentile of each frame, and the wall and CPU time a frame over
+// the whole run. OpenGL runs twice: once reading a pixel back after every frame (which waits until that frame
+// is really drawn: the latency), once only presenting, as a game does (the driver may draw while the next
+// frame is prepared).  Usage: bench_render_frame [frames]
 #include "engine/actions/Actions.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/ParticleSystem.h"
@@ -15,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -48,7 +52,7 @@ std::unique_ptr<engine::Scene> busyFrame() {
     return scene;
 }
 
-void measure(const char* driver, int frames) {
+void measure(const char* driver, int frames, bool readBack) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1"); // naming a driver would otherwise turn batching off
     SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 1096, 640, SDL_WINDOW_HIDDEN);
@@ -76,7 +80,11 @@ void measure(const char* driver, int frames) {
         auto since = [](Clock::time_point t) {
             return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
         };
+        timespec cpu0{}, cpu1{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu0);
+        auto wall0 = Clock::now();
         for (int i = 0; i < frames + 20; ++i) {
+            if (i == 20) clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu0), wall0 = Clock::now();
             auto start = Clock::now();
             director.mainLoop();
             double u = since(start);
@@ -85,10 +93,14 @@ void measure(const char* driver, int frames) {
             double d = since(start) - u;
             // Reading a pixel back waits until the frame is really drawn, so a lazy driver cannot hide the
             // work.
-            SDL_RenderReadPixels(sdl, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+            if (readBack) SDL_RenderReadPixels(sdl, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
             SDL_RenderPresent(sdl);
             if (i >= 20) ms.push_back(since(start)), update.push_back(u), draw.push_back(d);
         }
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu1);
+        double wallPerFrame = since(wall0) / frames;
+        double cpuPerFrame =
+            ((cpu1.tv_sec - cpu0.tv_sec) * 1e3 + (cpu1.tv_nsec - cpu0.tv_nsec) / 1e6) / frames;
         for (auto* v : {&ms, &update, &draw})
             std::sort(v->begin(), v->end());
         size_t particles = 0;
@@ -98,6 +110,8 @@ void measure(const char* driver, int frames) {
                     "particles %zu\n",
                     driver, renderer.backendName(), ms.size(), ms[ms.size() / 2], ms[ms.size() * 99 / 100],
                     update[update.size() / 2], draw[draw.size() / 2], particles);
+        std::printf("          %s: %.2f ms of wall time and %.2f ms of CPU time (all threads) a frame\n",
+                    readBack ? "read back each frame" : "presented only", wallPerFrame, cpuPerFrame);
     }
     engine::sdl::closeFonts();
     SDL_DestroyRenderer(sdl);
@@ -113,8 +127,9 @@ int main(int argc, char** argv) {
         std::printf("no video: %s\n", SDL_GetError());
         return 1;
     }
-    measure("opengl", frames);
-    measure("software", std::max(10, frames / 10));
+    measure("opengl", frames, true);
+    measure("opengl", frames, false);
+    measure("software", std::max(10, frames / 10), true);
     SDL_Quit();
     return 0;
 }

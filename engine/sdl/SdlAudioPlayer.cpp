@@ -94,16 +94,15 @@ int SdlAudioPlayer::play(const std::string& file, bool loop, float volume) {
     }
     Mix_Chunk* c = chunk(file);
     if (!c) return id;
-    int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
-    if (channel < 0) {
-        // Every channel busy: the oldest effect makes room rather than the new one being lost.
-        channel = Mix_GroupOldest(-1);
-        if (channel >= 0) channel = Mix_PlayChannel(channel, c, loop ? -1 : 0);
-    }
-    if (channel >= 0 && channel < kChannels) {
-        Mix_Volume(channel, mixVolume(volume));
-        channelOwner_[channel] = id;
-    }
+    // The volume is set on a free channel before it starts, so no part of the effect plays at another volume.
+    int channel = -1;
+    for (int ch = 0; ch < kChannels && channel < 0; ++ch)
+        if (!Mix_Playing(ch)) channel = ch;
+    // Every channel busy: the oldest effect makes room rather than the new one being lost.
+    if (channel < 0) channel = Mix_GroupOldest(-1);
+    if (channel < 0 || channel >= kChannels) return id;
+    Mix_Volume(channel, mixVolume(volume));
+    if (Mix_PlayChannel(channel, c, loop ? -1 : 0) >= 0) channelOwner_[channel] = id;
     return id;
 }
 

@@ -131,6 +131,7 @@ void SdlRenderer::popTarget() {
 }
 
 SDL_Texture* SdlRenderer::texture(const std::string& file) {
+    if (file.empty()) return nullptr;
     auto it = textures_.find(file);
     if (it != textures_.end()) return it->second;
     SDL_Texture*& slot = textures_[file];

@@ -61,37 +61,6 @@ public:
         if (rc != SQLITE_DONE) reportOnce(std::string("cannot save ") + key + ": " + sqlite3_errmsg(db_));
     }
 
-    void setIntegersForKeys(const std::vector<std::pair<std::string, int32_t>>& values) override {
-        bool changes = false;
-        for (const auto& [key, value] : values) {
-            auto it = cache_.find(key);
-            changes = changes || it == cache_.end() || it->second != value;
-        }
-        if (!changes) return;
-        if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-            reportOnce(std::string("cannot start a change: ") + sqlite3_errmsg(db_));
-            for (const auto& [key, value] : values)
-                cache_[key] = value;
-            return;
-        }
-        bool ok = true;
-        for (const auto& [key, value] : values) {
-            cache_[key] = value;
-            if (!ok) continue;
-            sqlite3_reset(put_);
-            sqlite3_bind_text(put_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int64(put_, 2, value);
-            ok = sqlite3_step(put_) == SQLITE_DONE;
-            sqlite3_reset(put_);
-        }
-        // All or nothing on disk; the game goes on with the values in memory either way.
-        if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-        if (!ok) {
-            reportOnce(std::string("cannot save a change: ") + sqlite3_errmsg(db_));
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        }
-    }
-
 private:
     void reportOnce(const std::string& text) {
         if (reported_) return;

@@ -4,8 +4,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace engine {
 
@@ -15,12 +13,6 @@ public:
     virtual ~KeyValueStore() = default;
     virtual int32_t getIntegerForKey(const std::string& key, int32_t defaultValue = 0) = 0;
     virtual void setIntegerForKey(const std::string& key, int32_t value) = 0;
-    /// Sets several keys as one change: after a crash either every one of them holds its new value or none
-    /// does (a purchase moves coins and unlocks an item together).
-    virtual void setIntegersForKeys(const std::vector<std::pair<std::string, int32_t>>& values) {
-        for (const auto& [key, value] : values)
-            setIntegerForKey(key, value);
-    }
 };
 
 /// The store on disk: SQLite, one table kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL), WAL, a commit per

@@ -38,11 +38,6 @@ public:
         Trace::emit("store", {{"key", key}, {"value", static_cast<int64_t>(value)}});
         inner->setIntegerForKey(key, value);
     }
-    void setIntegersForKeys(const std::vector<std::pair<std::string, int32_t>>& values) override {
-        for (const auto& [key, value] : values)
-            Trace::emit("store", {{"key", key}, {"value", static_cast<int64_t>(value)}});
-        inner->setIntegersForKeys(values);
-    }
 };
 
 class TracedPlatform : public Platform {

@@ -285,11 +285,15 @@ void Scene_DressUp::sparking() {
     if (!voice.empty()) Services::audio().play(voice);
 }
 
-// --- wardrobe
-// ------------------------------------------------------------------------------------------------
+// --- wardrobe ---
 
 bool Scene_DressUp::onTouchBegan(Touch* touch) {
     const Vec2 p = touch->getLocation();
+    // After Next the wardrobe stays shut, even if a landing item or a popup button clears `busy` later.
+    if (roundOver) {
+        listenForBackKey();
+        return true;
+    }
 
     for (int c = 0; c < kCategories; ++c) {
         if (categoryButtons[c]->getBoundingBox().containsPoint(p) && !categoryOpen[c] && !busy && ready)
@@ -303,15 +307,18 @@ bool Scene_DressUp::onTouchBegan(Touch* touch) {
         }
     }
 
+    listenForBackKey();
+    return true;
+}
+
+void Scene_DressUp::listenForBackKey() {
     // The back key only counts once the child has touched the screen. One listener is enough: the latch would
     // let only one of several act anyway.
-    if (!backListening) {
-        backListening = true;
-        KeyboardListener keys;
-        keys.onKeyReleased = [this](KeyCode key) { backMenuCallback(key); };
-        Director::getInstance()->getEventDispatcher().addKeyboardListener(std::move(keys), this);
-    }
-    return true;
+    if (backListening) return;
+    backListening = true;
+    KeyboardListener keys;
+    keys.onKeyReleased = [this](KeyCode key) { backMenuCallback(key); };
+    Director::getInstance()->getEventDispatcher().addKeyboardListener(std::move(keys), this);
 }
 
 void Scene_DressUp::openCategory(int c) {
@@ -384,8 +391,7 @@ void Scene_DressUp::arrival(int c) {
     busy = false;
 }
 
-// --- coins
-// ---------------------------------------------------------------------------------------------------
+// --- coins ---
 
 int Scene_DressUp::readBalance() {
     int balance = store().getIntegerForKey(game::keys::kCoin, 0);
@@ -424,9 +430,10 @@ void Scene_DressUp::buyCoin(MenuItemImage* sender) {
         MyClass::coins(coinIcon, coinLabel, coins);
         // The flying coin writes the new balance into the label when it lands; the timer must not beat it.
         shownCoins = coins;
-        // Balance and item in one change: a crash can neither take the coins without the item nor the
-        // reverse.
-        store().setIntegersForKeys({{game::keys::kCoin, coins}, {itemKeyTable[c][k], price}});
+        // Each set is durable on its own, so the order decides what a crash between the two can cost: the
+        // item first, so the child may at worst keep an item unpaid, never lose the coins without the item.
+        store().setIntegerForKey(itemKeyTable[c][k], price);
+        store().setIntegerForKey(game::keys::kCoin, coins);
         coins = readBalance();
         lockState[c][k] = store().getIntegerForKey(itemKeyTable[c][k], 0);
         coinPopup->setVisible(false);
@@ -459,9 +466,10 @@ void Scene_DressUp::coinCollect(float) {
     }
     const int64_t total = static_cast<int64_t>(coins) + pending;
     const int balance = static_cast<int>(std::min<int64_t>(total, std::numeric_limits<int32_t>::max()));
-    // Banking the grant and clearing it is one change, so a crash can neither lose it nor count it twice.
-    store().setIntegersForKeys({{game::keys::kCoin, balance}, {game::keys::kPendingCoins, 0}});
+    // The balance first: a crash before the grant is cleared may count it twice, but can never lose it.
+    store().setIntegerForKey(game::keys::kCoin, balance);
     coins = readBalance();
+    store().setIntegerForKey(game::keys::kPendingCoins, 0);
     // Once no coin is in flight the label must agree with the balance, even if a landing coin wrote an older
     // one.
     const bool coinLanded = !coinIcon->isVisible();
@@ -469,14 +477,14 @@ void Scene_DressUp::coinCollect(float) {
         showBalance(coins);
 }
 
-// --- the end of the round and the way out
-// ---------------------------------------------------------------------
+// --- the end of the round and the way out ---
 
 void Scene_DressUp::MenuCloseCallback(MenuItemImage* sender) {
     if (sender != nextButton) return;
     play("m_click.mp3");
     nextButton->setVisible(false);
     busy = true;
+    roundOver = true;
     MyClass::levelComplete(completePopup, finalParticle);
 }
 

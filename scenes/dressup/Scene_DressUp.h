@@ -59,6 +59,7 @@ private:
     void startIntro();
 
     bool onTouchBegan(engine::Touch* touch);
+    void listenForBackKey();
     void openCategory(int c);
     void touchItem(int c, int i);
     void startWearing(int c, int i);
@@ -93,6 +94,7 @@ private:
     bool ready = false;
     bool backLatch = false;
     bool backListening = false;
+    bool roundOver = false; // Next was pressed
 
     // Nodes, owned by the layer's tree.
     engine::Sprite* background = nullptr;

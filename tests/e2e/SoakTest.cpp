@@ -1,6 +1,6 @@
 // Random play through every screen, checking what must hold whatever a child does: the game never crashes
-// (the sanitizer build turns memory faults into failures), the balance never goes below zero, one music loop
-// at most, and every change of screen is one the game's flow allows.
+// (the sanitizer build turns memory faults, undefined behaviour and leaks into failures), the balance never
+// goes below zero, one music loop at most, and every change of screen is one the game's flow allows.
 //
 // FURBELLIA_SOAK_SECONDS sets the virtual time in all (default: a few minutes); FURBELLIA_SOAK_SEED replays
 // one seed. scripts/soak runs the long version.
@@ -10,29 +10,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <set>
-#include <tuple>
 
 namespace {
 
 double envNumber(const char* name, double fallback) {
     const char* value = std::getenv(name);
-    return value ? std::strtod(value, nullptr) : fallback;
+    return value && *value ? std::strtod(value, nullptr) : fallback;
 }
 
 struct Edge {
     std::string from, to, transition;
     double seconds;
-    bool operator<(const Edge& o) const {
-        return std::tie(from, to, transition, seconds) < std::tie(o.from, o.to, o.transition, o.seconds);
-    }
 };
 
-const std::set<Edge>& allowedReplacements() {
-    static const std::set<Edge> edges = {
+/// The game's scene graph: every replacement it may make (the daily bonus's back key is wired too).
+const std::vector<Edge>& allowedReplacements() {
+    static const std::vector<Edge> edges = {
         {"Scene_Home", "Scene_DailyBonus", "fade", 1},
         {"Scene_Home", "Scene_Selection", "pageturn", 1},
         {"Scene_DailyBonus", "Scene_Selection", "fade", 1},
@@ -51,82 +48,148 @@ const std::set<Edge>& allowedReplacements() {
     return edges;
 }
 
+/// What a run went through, for the summary.
+struct Coverage {
+    std::map<std::string, int> changes; // "from -> to" and "push/pop"
+    std::map<std::string, int> messages;
+    int inputs = 0;
+};
+
 /// Checks one run's trace; returns what went wrong, or nothing.
-std::string checkTrace(const e2e::GameRunResult& run, const std::string& startScene) {
+std::string checkTrace(const e2e::GameRunResult& run, const std::string& startScene, Coverage& coverage) {
     std::vector<std::string> stack;
     std::set<int> loops;
     bool startApplied = startScene == "Scene_Home";
     for (const auto& e : run.trace) {
         std::string at = " at t=" + std::to_string(e.t) + ": " + e.line;
-        if (e.ev == "store" && e.str("key") == "coin" && e.num("value") < 0) return "negative balance" + at;
+        if (e.ev == "store" && (e.str("key") == "coin" || e.str("key") == "COINS") && e.num("value") < 0)
+            return "negative balance" + at;
         if (e.ev == "sound" && e.str("loop") == "true") {
             loops.insert(static_cast<int>(e.num("id")));
             if (loops.size() > 1) return "two music loops playing" + at;
         }
         if (e.ev == "stop") loops.erase(static_cast<int>(e.num("id")));
+        if (e.ev == "message") ++coverage.messages[e.str("text")];
         if (e.ev != "scene") continue;
         std::string op = e.str("op"), scene = e.str("scene");
-        if (op == "run") {
+        if (op == "run") { // the launch's home, then the --start scene
             stack = {scene};
+            startApplied = startApplied || scene == startScene;
         } else if (op == "push") {
             if (stack.empty() || stack.back() != "Scene_DressUp" || scene != "Reward_Video")
                 return "push not allowed" + at;
             stack.push_back(scene);
+            ++coverage.changes["Scene_DressUp => Reward_Video (push)"];
         } else if (op == "pop") {
             if (stack.size() < 2 || stack.back() != "Reward_Video") return "pop not allowed" + at;
             stack.pop_back();
+            ++coverage.changes["Reward_Video => Scene_DressUp (pop)"];
         } else if (op == "replace") {
             if (stack.empty()) return "replace before any scene" + at;
             if (!startApplied && scene == startScene && e.str("transition") == "none") {
                 startApplied = true; // the --start jump
             } else {
-                Edge edge{stack.back(), scene, e.str("transition"), e.num("seconds")};
                 bool found = false;
                 for (const auto& allowed : allowedReplacements())
-                    found = found || (allowed.from == edge.from && allowed.to == edge.to &&
-                                      allowed.transition == edge.transition &&
-                                      std::abs(allowed.seconds - edge.seconds) < 1e-3);
-                if (!found) return "scene change not in the game's flow" + at;
+                    found = found || (allowed.from == stack.back() && allowed.to == scene &&
+                                      allowed.transition == e.str("transition") &&
+                                      std::abs(allowed.seconds - e.num("seconds")) < 1e-3);
+                if (!found) return "scene change not in the game's flow (from " + stack.back() + ")" + at;
+                ++coverage.changes[stack.back() + " -> " + scene];
             }
             stack.back() = scene;
+        } else {
+            return "unknown scene operation" + at;
         }
     }
+    if (!startApplied) return "the run never reached " + startScene;
     return "";
+}
+
+/// One part of the soak: where it starts, what it sets first, and a short scripted detour that brings the
+/// random play to a place a child reaches only after a while (the shop's popups, a dressed animal, a
+/// half-done step).
+struct Segment {
+    std::string scene;
+    std::vector<std::string> args;
+    std::string detour;
+    double detourEnds = 0.5;
+};
+
+const std::vector<Segment>& segments() {
+    static const std::vector<Segment> list = {
+        {"Scene_Home", {}, "", 0.5},
+        {"Scene_Home", {"--set", "ARRVAL=7"}, "at 6.6 tap 978 370\n", 6.7},
+        {"Scene_DailyBonus", {}, "", 0.5},
+        {"Scene_Selection", {}, "", 0.5},
+        {"Scene_Loading", {"--set", "spa=1"}, "", 0.5},
+        {"Scene_Spa", {"--set", "spa=2"}, "", 0.5},
+        // the soap half used: the random play meets a step in progress and the later tools
+        {"Scene_Spa", {"--set", "spa=0"}, soak::rubbing(4.5, {1008, 540}, {548, 300}, 120), 7.0},
+        {"Scene_HairSalon", {"--set", "spa=0"}, "", 0.5},
+        {"Scene_HairSalon", {"--set", "spa=1"}, soak::rubbing(5.0, {1008, 540}, {503, 265}, 8), 5.5},
+        {"Scene_DressUp", {"--set", "coin=170", "--set", "spa=1"}, "", 0.5},
+        // too few coins for a locked item: the store popup is up, a reward video has been watched once
+        {"Scene_DressUp",
+         {"--set", "coin=0", "--set", "spa=2", "--set", "cap4=0"},
+         "at 5 tap 98 170\nat 5.5 tap 983 125\nat 7 tap 483 240\nat 9 tap 548 440\n",
+         10.0},
+        // every category worn: Next and the level-complete popup are within reach
+        {"Scene_DressUp",
+         {"--set", "spa=0"},
+         "at 5 tap 98 365\nat 5.5 tap 983 560\nat 7 tap 98 270\nat 7.5 tap 983 560\nat 9 tap 98 170\n"
+         "at 9.5 tap 983 560\nat 11 tap 98 90\nat 11.5 tap 983 560\nat 13 tap 153 520\n",
+         18.5},
+        {"Reward_Video", {}, "", 0.5},
+    };
+    return list;
 }
 
 } // namespace
 
 TEST(Soak, RandomPlayThroughEveryScreenKeepsTheRulesAndNeverCrashes) {
-    const double total = envNumber("FURBELLIA_SOAK_SECONDS", 210);
+    const double total = envNumber("FURBELLIA_SOAK_SECONDS", 300);
     const uint32_t baseSeed = static_cast<uint32_t>(envNumber("FURBELLIA_SOAK_SEED", 20261223));
-    // Each screen gets its share of the time, starting there; the store carries over like a real device's.
-    const std::vector<std::pair<std::string, std::vector<std::string>>> segments = {
-        {"Scene_Home", {}},
-        {"Scene_DailyBonus", {}},
-        {"Scene_Selection", {}},
-        {"Scene_Loading", {"--set", "spa=1"}},
-        {"Scene_Spa", {"--set", "spa=2"}},
-        {"Scene_HairSalon", {"--set", "spa=0"}},
-        {"Scene_DressUp", {"--set", "coin=170", "--set", "spa=1"}},
-    };
-    const double share = total / segments.size();
+    const auto& parts = segments();
+    const double share = total / static_cast<double>(parts.size());
+    // The store carries over from part to part, as a device's does.
     auto storeDir = e2e::makeRunDir();
     std::string store = (storeDir / "soak.sqlite").string();
+    Coverage coverage;
+    double played = 0;
 
-    for (size_t i = 0; i < segments.size(); ++i) {
-        const auto& [scene, extra] = segments[i];
-        uint32_t seed = baseSeed + static_cast<uint32_t>(i);
-        std::string script = soak::makeScript(seed, 0.5, share);
-        std::vector<std::string> args = {"--start", scene, "--until", std::to_string(share + 2)};
-        args.insert(args.end(), extra.begin(), extra.end());
-        auto run = e2e::runGame(args, script, store);
+    // A part longer than a few minutes is cut into runs, so a game that quits (the exit dialog's yes) or
+    // strands itself costs only its own run.
+    const double runLength = 40;
+    int run = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const Segment& part = parts[i];
+        for (double done = 0; done < share - 1e-6; done += runLength, ++run) {
+            double length = std::min(runLength, share - done);
+            uint32_t seed = baseSeed + static_cast<uint32_t>(run) * 7919u;
+            std::string script = part.detour + soak::makeScript(seed, part.detourEnds, length);
+            double until = part.detourEnds + length + 1;
+            std::vector<std::string> args = {"--start", part.scene, "--until", std::to_string(until)};
+            args.insert(args.end(), part.args.begin(), part.args.end());
+            auto result = e2e::runGame(args, script, store);
 
-        std::string replay = "replay: FURBELLIA_SOAK_SEED=" + std::to_string(baseSeed) + " (segment " +
-                             std::to_string(i) + ", seed " + std::to_string(seed) + ", start " + scene + ")";
-        ASSERT_EQ(run.status, 0) << replay << "\n" << run.errors.substr(0, 4000);
-        ASSERT_EQ(run.errors.find("runtime error"), std::string::npos) << replay << "\n" << run.errors;
-        std::string fault = checkTrace(run, scene);
-        ASSERT_TRUE(fault.empty()) << replay << "\n" << fault;
-        ASSERT_FALSE(run.events("scene").empty()) << replay;
+            std::string replay = "replay: FURBELLIA_SOAK_SEED=" + std::to_string(baseSeed) +
+                                 " FURBELLIA_SOAK_SECONDS=" + std::to_string(total) + " (run " +
+                                 std::to_string(run) + ", script seed " + std::to_string(seed) + ", start " +
+                                 part.scene + ")";
+            ASSERT_EQ(result.status, 0) << replay << "\n" << result.errors.substr(0, 6000);
+            ASSERT_EQ(result.errors.find("runtime error"), std::string::npos) << replay << "\n"
+                                                                              << result.errors;
+            ASSERT_EQ(result.errors.find("Sanitizer"), std::string::npos) << replay << "\n" << result.errors;
+            std::string fault = checkTrace(result, part.scene, coverage);
+            ASSERT_TRUE(fault.empty()) << replay << "\n" << fault;
+            played += result.trace.empty() ? 0 : result.trace.back().t;
+        }
     }
+
+    std::printf("soak: %.0f s of virtual play in %d runs from seed %u\n", played, run, baseSeed);
+    for (const auto& [change, n] : coverage.changes)
+        std::printf("  %4d x %s\n", n, change.c_str());
+    for (const auto& [text, n] : coverage.messages)
+        std::printf("  %4d x message %s\n", n, text.c_str());
 }

@@ -282,40 +282,61 @@ TEST(KilledDuringPlay, TheReopenedStoreHoldsEveryValueWrittenBeforeTheKill) {
         std::map<std::string, long> before = expected;
         for (const auto& [key, value] : setAtLaunch)
             expected[key] = value;
-        // The trace shows a write just before the store makes it, so the last write a killed run traced may
-        // not have been made; every one before it must have been.
+        // The trace shows a change just before the store makes it (one key, or several keys as one change),
+        // and the game goes on only once it is made. So when a killed run's trace ends on store lines, that
+        // change may be unmade, wholly or for its last keys; everything before it must be there.
+        size_t inFlight = lines.size();
+        if (wasKilled)
+            while (inFlight > 0 && lines[inFlight - 1].ev == "store" &&
+                   lines[inFlight - 1].t == lines.back().t)
+                --inFlight;
         bool coins = false;
-        std::string lastKey;
-        std::optional<long> lastPrevious;
-        for (const auto& e : lines)
-            if (e.ev == "store") {
-                lastKey = e.str("key");
-                lastPrevious =
-                    expected.count(lastKey) ? std::optional<long>(expected[lastKey]) : std::nullopt;
-                expected[lastKey] = static_cast<long>(e.num("value"));
-                coins = coins || lastKey == "coin";
-            }
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].ev != "store") continue;
+            coins = coins || lines[i].str("key") == "coin";
+            if (i < inFlight) expected[lines[i].str("key")] = static_cast<long>(lines[i].num("value"));
+        }
+        std::vector<std::map<std::string, long>> possible = {expected};
+        for (size_t i = inFlight; i < lines.size(); ++i) {
+            possible.push_back(possible.back());
+            possible.back()[lines[i].str("key")] = static_cast<long>(lines[i].num("value"));
+        }
         killed += wasKilled;
         afterCoins += wasKilled && coins;
 
         auto saved = e2e::readStoreFile(store);
         ASSERT_TRUE(saved.opened) << saved.error;
         ASSERT_EQ(saved.integrity, "ok") << "after run " << attempts;
-        for (auto& [key, value] : expected) {
-            auto got = saved.get(key);
-            if (!started && setAtLaunch.count(key) && got != std::optional<long>(value)) {
-                ASSERT_EQ(got, before.count(key) ? std::optional<long>(before[key]) : std::nullopt)
-                    << "key " << key << " after run " << attempts << " (killed while launching)";
-                value = got.value_or(0);
-                continue;
+        // The fullest state the store matches (a kill while launching may leave --set values undone).
+        std::string mismatch;
+        bool matched = false;
+        for (auto it = possible.rbegin(); it != possible.rend() && !matched; ++it) {
+            mismatch.clear();
+            std::map<std::string, long> found = *it;
+            for (auto& [key, value] : found) {
+                auto got = saved.get(key);
+                if (got == std::optional<long>(value)) continue;
+                bool undoneSet = !started && setAtLaunch.count(key) &&
+                                 got == (before.count(key) ? std::optional<long>(before[key]) : std::nullopt);
+                if (undoneSet) {
+                    value = got.value_or(0);
+                    continue;
+                }
+                mismatch += " " + key + "=" + (got ? std::to_string(*got) : "none") + " (expected " +
+                            std::to_string(value) + ")";
             }
-            if (wasKilled && key == lastKey && got != std::optional<long>(value) && got == lastPrevious) {
-                value = got.value_or(0);
-                ++cutInTheLastWrite;
-                continue;
+            if (mismatch.empty()) {
+                matched = true;
+                cutInTheLastWrite += it != possible.rbegin();
+                expected = found;
             }
-            ASSERT_EQ(got, std::optional<long>(value)) << "key " << key << " after run " << attempts
-                                                       << (wasKilled ? " (killed)" : " (ran to the end)");
+        }
+        if (!matched) {
+            std::string tail;
+            for (size_t i = lines.size() > 8 ? lines.size() - 8 : 0; i < lines.size(); ++i)
+                tail += "\n  " + lines[i].line;
+            FAIL() << "after run " << attempts << (wasKilled ? " (killed)" : " (ran to the end)")
+                   << " the store holds" << mismatch << "; the trace ends" << tail;
         }
     }
     EXPECT_EQ(killed, kills);

@@ -31,7 +31,9 @@ SALON_BUBBLES = {CAT: ("shs_froth.png", (548, 495), (300, 240)),
                  ZEBRA: ("shs_bubbles_face_2.png", (448, 480), (300, 260))}
 SALON_DROPS_AT = {CAT: (548, 470), LION: (503, 250), ZEBRA: (448, 480)}
 SHAMPOO_DROP_AT = ((718, 540), -50.0)
-SHAMPOO_DROP_OFFSET = (-70, 50)   # where the blob sits from the drop node, on screen
+# Where the blob sits from the drop node, on screen: the cat's drops end at (688, 410) and
+# (718, 410) and must land on its crown, the zebra's (scaled 0.6) on the top of its mane.
+SHAMPOO_DROP_OFFSET = (-112, 112)
 
 
 # ---- masks of the figures in design space, for placing splashes on the fur ----------
@@ -119,6 +121,19 @@ def water_drop(c, x, y, r):
     c.set_line_width(2.5)
     c.stroke()
     highlight(c, x - r * 0.35, y + r * 0.1, r * 0.22, r * 0.35, 0.9)
+
+
+def water_bead(c, x, y, r):
+    """A round drop: it reads the same on the zebra, whose copy of the picture is turned."""
+    ellipse(c, x, y, r * 1.05, r * 1.05)
+    c.set_source_rgba(0.55, 0.82, 1.0, 0.78)
+    c.fill_preserve()
+    c.set_source_rgba(0.2, 0.5, 0.8, 0.9)
+    c.set_line_width(2.5)
+    c.stroke()
+    ellipse(c, x, y, r * 0.38, r * 0.38)
+    c.set_source_rgba(1, 1, 1, 0.85)
+    c.fill()
 
 
 def foam(c, x, y, r, alpha=0.95):
@@ -209,11 +224,12 @@ def dirt(c):
 
 
 def near_eye(i, x, y, extra=0):
-    eyes = {CAT: [(508, 458), (588, 458)], LION: [(468, 421), (538, 421)], ZEBRA: [(428, 510)]}[i]
+    eyes = {CAT: [(508, 458), (588, 458)], LION: [(468, 431), (538, 431)], ZEBRA: [(436, 512)]}[i]
     return any(math.hypot(x - ex, y - ey) < 34 + extra for ex, ey in eyes)
 
 
-def drops_overlay(placements, rng_seed, count, need_all=True, hair=False, r=(7, 12), limit=(280, 250)):
+def drops_overlay(placements, rng_seed, count, need_all=True, hair=False, r=(7, 12), limit=(280, 250),
+                  drop=water_drop):
     def draw(c):
         rnd = random.Random(rng_seed)
         kept = []
@@ -231,7 +247,7 @@ def drops_overlay(placements, rng_seed, count, need_all=True, hair=False, r=(7, 
             if len(kept) >= count:
                 break
         for (lx, ly, rr) in kept:
-            water_drop(c, lx, ly, rr)
+            drop(c, lx, ly, rr)
     return draw
 
 
@@ -327,38 +343,46 @@ def pressed_pair(base, w, h, colour, shape, content, normal_name=None):
             base + "_p.png": btn(w, h, colour, True, shape, content)}
 
 
+# The tiles stand at their node positions, but the collect button at (968, 100) would cover the
+# right-hand column, so each tile is drawn narrower and to the left of its node.
+TILE_X, TILE_W = 2, 176
+
+
 def day_tile(n):
     def draw(cv):
         c = cv.ctx
         colours = ["#FF8A8A", "#FFB45A", "#FFE05A", "#8ADB6A", "#6AC8F8", "#B48AF0"]
         colour = colours[n - 1]
-        rrect(c, 12, 6, 204, 156, 30)
+        x0, w = TILE_X, TILE_W
+        mid = x0 + w / 2
+        rrect(c, x0 + 4, 6, w, 156, 30)
         flat(c, "#3A1A10", 0.2)
-        rrect(c, 8, 14, 204, 152, 30)
+        rrect(c, x0, 14, w, 152, 30)
         paint(c, "#FFFFFF", darker(colour, 0.5), 6, shade=False)
-        rrect(c, 8, 112, 204, 54, 30)
-        c.rectangle(8, 112, 204, 24)
+        rrect(c, x0, 112, w, 54, 30)
+        c.rectangle(x0, 112, w, 24)
         paint(c, colour, False)
-        rrect(c, 8, 14, 204, 152, 30)
+        rrect(c, x0, 14, w, 152, 30)
         stroke(c, darker(colour, 0.5), 6)
-        text(c, "Day %d" % n, 110, 138, 38, "#FFFFFF", darker(colour, 0.6), lw=7)
+        text(c, "Day %d" % n, mid, 138, 38, "#FFFFFF", darker(colour, 0.6), lw=7)
         coins = min(n, 4)
         for k in range(coins):
-            ui.coin(c, 70 + k * 10, 78 - k * 6 + (k % 2) * 4, 22)
-        text(c, str(50 * n), 156, 62, 40, "#FFB020", "#7A4A10", lw=7)
+            ui.coin(c, mid - 52 + k * 8, 78 - k * 6 + (k % 2) * 4, 20)
+        text(c, str(50 * n), mid + 30, 62, 38, "#FFB020", "#7A4A10", lw=7)
     return local(224, 172, draw)
 
 
 def tick(cv):
     c = cv.ctx
-    rrect(c, 8, 14, 204, 152, 30)
+    mid = TILE_X + TILE_W / 2
+    rrect(c, TILE_X, 14, TILE_W, 152, 30)
     c.set_source_rgba(1, 1, 1, 0.45)
     c.fill()
-    ellipse(c, 112, 84, 50, 50)
+    ellipse(c, mid, 84, 50, 50)
     paint(c, "#5CCB4E", "#2E6A18", 7)
-    c.move_to(86, 86); c.line_to(104, 64); c.line_to(140, 108)
+    c.move_to(mid - 26, 86); c.line_to(mid - 8, 64); c.line_to(mid + 28, 108)
     stroke(c, "#2E6A18", 18)
-    c.move_to(86, 86); c.line_to(104, 64); c.line_to(140, 108)
+    c.move_to(mid - 26, 86); c.line_to(mid - 8, 64); c.line_to(mid + 28, 108)
     stroke(c, "#FFFFFF", 11)
 
 
@@ -375,14 +399,16 @@ def price_tag(price):
 
 
 def coin_bar(cv):
+    # Placed at (548, 580), right over the animal's head in the dress-up room: the pill keeps to the
+    # right two thirds of its box, round the label at (573, 578), so more of a hat shows beside it.
     c = cv.ctx
-    rrect(c, 10, 6, 216, 54, 27)
+    rrect(c, 54, 10, 162, 48, 24)
     flat(c, "#3A1A10", 0.2)
-    rrect(c, 8, 10, 216, 52, 26)
+    rrect(c, 52, 14, 162, 46, 23)
     paint(c, "#FFF2C8", "#C8841A", 5)
-    rrect(c, 70, 18, 138, 36, 18)
+    rrect(c, 98, 21, 106, 32, 16)
     flat(c, "#FFFFFF", 0.85)
-    ui.coin(c, 36, 36, 24)
+    ui.coin(c, 76, 37, 20)
 
 
 def buy_popup(cv):
@@ -449,10 +475,15 @@ def complete_popup(cv):
 
 
 def exit_panel(cv):
+    # The game icons stand at x 318, 488, 658 and 833 (centre 575.5), the yes and no buttons at
+    # 443 and 653 (centre 548): the panel and its title follow the icon row, the question the buttons.
     c = cv.ctx
-    ui.panel(c, 198, 50, 700, 500, "#FFF6E4", "#9A64E8", 50)
-    ui.ribbon(c, 548, 540, 320, 66, "#9A64E8", "Leaving?", 44)
-    text(c, "Try our other games!", 548, 452, 38, "#FF6FA8", "#FFFFFF", lw=7)
+    row = (318 + 833) / 2.0
+    ui.panel(c, row - 376, 50, 752, 500, "#FFF6E4", "#9A64E8", 50)
+    rrect(c, row - 336, 248, 672, 144, 40)
+    paint(c, "#F1E4FF", "#D6BEF5", 4, shade=False)
+    ui.ribbon(c, row, 540, 320, 66, "#9A64E8", "Leaving?", 44)
+    text(c, "Try our other games!", row, 446, 38, "#FF6FA8", "#FFFFFF", lw=7)
     text(c, "Do you want to exit?", 548, 196, 36, "#7A4A9A", "#FFFFFF", lw=6)
 
 
@@ -704,12 +735,12 @@ def table_of_pictures():
     P["sspa_dirt.png"] = at(600, 480, DIRT_AT[CAT][0], 0.0, lambda c: None)
     P["sspa_dirt.png"] = (600, 480, lambda cv: (cv.ctx.translate(548, 270), dirt(cv.ctx)), DIRT_AT[CAT][0], 0.0)
     P["sspa_drops.png"] = (600, 520, lambda cv: (cv.ctx.translate(548, 320),
-                                                 drops_overlay(DROPS_AT, 8, 30)(cv.ctx)), CENTRE, 0.0)
+                                                 drops_overlay(DROPS_AT, 8, 30, drop=water_bead)(cv.ctx)), CENTRE, 0.0)
     salon_drops = {i: (pos, 0.0) for i, pos in SALON_DROPS_AT.items()}
     P["shs_drops_1.png"] = (300, 300, lambda cv: (cv.ctx.translate(548, 470),
                                                   drops_overlay(salon_drops, 9, 16, need_all=False, hair=True,
                                                                 limit=(140, 140))(cv.ctx)), SALON_DROPS_AT[CAT], 0.0)
-    P["shs_shampoo_drop.png"] = at(100, 240, SHAMPOO_DROP_AT[0], SHAMPOO_DROP_AT[1], shampoo_drop)
+    P["shs_shampoo_drop.png"] = at(100, 400, SHAMPOO_DROP_AT[0], SHAMPOO_DROP_AT[1], shampoo_drop)
     P["sspa_mask.png"] = local(400, 320, mask_box)
     P["sspa_leaf.png"] = local(56, 44, leaf_pic)
     P["sspa_table.png"] = local(*FULL, table)
@@ -725,7 +756,7 @@ def table_of_pictures():
     P["sspa_towel.png"] = local(120, 110, lambda cv: ui.towel(cv.ctx, 60, 55, 1.05))
     P["sspa_pimple_pin.png"] = local(160, 150, tool_pin)
     P["sspa_brush.png"] = local(110, 110, tool_brush)
-    P["shs_shampoo.png"] = local(100, 130, lambda cv: ui.shampoo(cv.ctx, 50, 62, 1.05))
+    P["shs_shampoo.png"] = local(100, 130, lambda cv: ui.shampoo(cv.ctx, 54, 57, 1.05))
     P["shs_comb.png"] = local(130, 90, lambda cv: ui.comb(cv.ctx, 65, 48, 1.1))
     P["shs_dryer_1.png"] = local(150, 120, lambda cv: ui.dryer(cv.ctx, 80, 62, 1.15, False))
     P["shs_dryer_2.png"] = local(150, 120, lambda cv: ui.dryer(cv.ctx, 80, 62, 1.15, True))
@@ -774,9 +805,10 @@ def table_of_pictures():
     for n in range(1, 7):
         P["sdb_day_%d.png" % n] = day_tile(n)
     P["sdb_tick.png"] = local(224, 172, tick)
-    collect = ui.combo(ui.shifted(ui.ico_coin, -62, 0), ui.shifted(ui.label("Collect", 40), 22, 0))
-    P["c_btn_collect.png"] = btn(220, 96, ui.GREEN, False, "pill", collect)
-    P["cc_btn_collect_p.png"] = btn(220, 96, ui.GREEN, True, "pill", collect)
+    collect = ui.combo(ui.shifted(ui.ico_coin, -70, 0), ui.shifted(ui.label("Collect", 38), 26, 0))
+    # narrower than its touch box, so it stands clear of the Day 6 tile beside it
+    P["c_btn_collect.png"] = local(220, 96, lambda cv: ui.button(cv, ui.GREEN, False, "pill", collect, hmargin=38))
+    P["cc_btn_collect_p.png"] = local(220, 96, lambda cv: ui.button(cv, ui.GREEN, True, "pill", collect, hmargin=38))
     # shared popups and coins
     nxt = ui.combo(ui.shifted(ui.label("Next", 40), -16, 0), ui.shifted(ui.ico_arrow, 46, 0))
     P.update(pressed_pair("c_btn_next", 170, 96, ui.GREEN, "pill", nxt))

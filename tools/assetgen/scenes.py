@@ -286,18 +286,20 @@ def board(cv):
     sky(c, "#8AD4F8", "#E0F6FF")
     for (x, y, s) in ((120, 590, 0.9), (980, 600, 0.8)):
         cloud(c, x, y, s)
-    # wooden calendar board
-    rrect(c, 140, 40, 816, 560, 40)
+    # wooden calendar board: it leaves the top to the coin counter (548, 580) and the lower right
+    # to the collect button (968, 100), and fits round the tiles drawn left of their nodes
+    x0, x1, y0, y1 = 166, 882, 40, 508
+    rrect(c, x0, y0, x1 - x0, y1 - y0, 36)
     paint(c, "#D89A5A", "#6A3A14", 6)
-    rrect(c, 170, 66, 756, 444, 26)
-    c.set_source(vgrad(c, 510, 66, [(0, "#FFF8E6"), (1, "#F4E2C0")]))
+    rrect(c, x0 + 12, y0 + 12, x1 - x0 - 24, y1 - y0 - 46, 24)
+    c.set_source(vgrad(c, y1 - 36, y0 + 14, [(0, "#FFF8E6"), (1, "#F4E2C0")]))
     c.fill()
-    for y in range(90, 500, 40):
-        c.move_to(190, y); c.line_to(906, y)
+    for y in range(70, 460, 40):
+        c.move_to(x0 + 24, y); c.line_to(x1 - 24, y)
         stroke(c, "#EBD5AA", 2)
-    ribbon(c, 548, 552, 380, 70, "#FF6FA8", "Daily Bonus")
-    for (x, y) in ((176, 566), (920, 566), (176, 74), (920, 74)):
-        ellipse(c, x, y, 12, 12)
+    ribbon(c, (x0 + x1) / 2, 496, 330, 62, "#FF6FA8", "Daily Bonus")
+    for (x, y) in ((x0 + 22, y0 + 22), (x1 - 22, y0 + 22), (x0 + 22, y1 - 22), (x1 - 22, y1 - 22)):
+        ellipse(c, x, y, 10, 10)
         paint(c, "#FFD23F", "#8A5A10", 3)
 
 

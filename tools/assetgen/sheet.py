@@ -162,6 +162,7 @@ def previews(out, dest):
     salon_d = {0: (548, 470), 1: (503, 250), 2: (448, 480)}
     shampoo = {0: ((718, 540), [(-30, -130), (0, -130)], 1.0), 1: ((648, 380), [(-30, -200), (0, -220)], 1.0),
                2: ((548, 580), [(-30, -70), (-30, -120)], 0.6)}
+    pour = {0: (723, 540), 1: (648, 380), 2: (548, 580)}
     sparkle = {0: [(548, 320), (548, 140), (548, 470), (548, 270)],
                1: [(448, 270), (473, 140), (448, 420), (548, 170)],
                2: [(448, 320), (548, 140), (448, 470), (448, 270)]}
@@ -193,6 +194,7 @@ def previews(out, dest):
                 box(c, out, name, pos, (0, 0.6, 1))
                 blit(c, out, "shs_drops_1.png", salon_d[i], 0, 0.9)
                 start, falls, s = shampoo[i]
+                blit(c, out, "shs_shampoo.png", pour[i], -60)
                 for f in falls:
                     blit(c, out, "shs_shampoo_drop.png", (start[0] + f[0], start[1] + f[1]), -50, 1.0, s)
                 for p in combs[i]:
@@ -252,6 +254,7 @@ def screens(out, dest):
         if n < 2:
             blit(c, out, "sdb_tick.png", p)
     blit(c, out, "c_btn_collect.png", (968, 100))
+    blit(c, out, "c_coin_menu.png", (548, 580))
     s.write_to_png(os.path.join(dest, "bonus.png"))
     s, c = new("sd_bg.jpg")
     blit(c, out, "sd_chr_2.png", (548, 320))

@@ -33,7 +33,7 @@ def body_shape(c, x, y, w, h, shape):
         rrect(c, x, y, w, h, h / 2 if shape == "pill" else min(w, h) * 0.24)
 
 
-def button(cv, colour, pressed=False, shape="pill", content=None, margin=6):
+def button(cv, colour, pressed=False, shape="pill", content=None, margin=6, hmargin=None):
     """A glossy cartoon button filling the canvas; `content(c, cx, cy, s)` draws its face."""
     c = cv.ctx
     w, h = cv.w, cv.h
@@ -41,7 +41,7 @@ def button(cv, colour, pressed=False, shape="pill", content=None, margin=6):
     if pressed:
         colour = darker(colour, 0.18)
     depth = 3 if pressed else 8
-    inset = margin + (3 if pressed else 0)
+    inset = (margin if hmargin is None else hmargin) + (3 if pressed else 0)
     bx, by = inset, margin + (0 if pressed else depth) - (0 if pressed else 0)
     bw, bh = w - 2 * inset, h - 2 * margin - depth
     by = margin + 0
@@ -278,8 +278,8 @@ def brush(c, tip, tail, s=1.0):
 def shampoo(c, cx, cy, s, colour="#8E6CF0"):
     rrect(c, cx - 12 * s, cy + 30 * s, 24 * s, 24 * s, 5 * s)
     paint(c, "#FFFFFF", "#4A3A8A", 4 * s)
-    rrect(c, cx - 4 * s, cy + 50 * s, 22 * s, 9 * s, 4 * s)
-    paint(c, "#FFFFFF", "#4A3A8A", 3.5 * s)
+    # the spout points up and to the left, so the bottle tipped to pour aims it down at the hair
+    tube(c, [(cx - 2 * s, cy + 50 * s), (cx - 30 * s, cy + 62 * s)], 9 * s, "#FFFFFF", "#4A3A8A", 3.5 * s)
     smooth(c, [(cx - 34 * s, cy - 50 * s), (cx + 34 * s, cy - 50 * s), (cx + 38 * s, cy + 10 * s),
                (cx + 16 * s, cy + 34 * s), (cx - 16 * s, cy + 34 * s), (cx - 38 * s, cy + 10 * s)], True, 0.3)
     paint(c, colour, darker(colour, 0.55), 5 * s)

@@ -194,14 +194,17 @@ def shots(animal):
         (SALON + 16.5, "salon_shower"), (SALON + 22.0, "salon_dryer"), (SALON + 27.0, "salon_comb"),
         (SALON + 33.0, "salon_scissors"), (SALON + 39.5, "salon_next"),
         (d + 5.2, "dressup_category"), (d + 6.0, "dressup_flying"), (d + 12.8, "dressup_dressed"),
-        (d + 14.8, "dressup_buy_popup"), (d + 19.6, "dressup_store_popup"), (d + 26.0, "dressup_celebration"),
+        (d + 14.8, "dressup_buy_popup"), (d + 18.8, "dressup_store_popup"), (d + 27.5, "dressup_celebration"),
         (d + 31.2, "dressup_level_complete"),
     ]
     menus = [
-        (1.0, "home_intro"), (6.4, "home"), (7.9, "daily_bonus"), (9.4, "daily_bonus_collected"),
+        (3.4, "home_intro"), (6.4, "home"), (7.9, "daily_bonus"), (9.4, "daily_bonus_collected"),
         (PICK_TAP - 0.2, "selection"), (PICK_TAP + 0.4, "selection_picked"), (PICK_TAP + 3.5, "loading"),
-        (SPA + 0.5, "loading_to_spa"), (d + 19.0 + 2 * FRAME, "reward_video"),
+        (SPA + 0.5, "loading_to_spa"), (d + 19.2, "reward_video"),
     ]
+    # The cat's round shows everything; the other two show their animal at work and dressed.
+    if animal != "cat":
+        common = [(t, name) for t, name in common if name in ("spa_soap", "salon_next", "dressup_dressed")]
     chosen = [(t, f"{name}_{animal}") for t, name in common]
     if animal == "cat":
         chosen += menus

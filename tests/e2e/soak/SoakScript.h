@@ -14,51 +14,83 @@ struct Area {
     float x0, y0, x1, y1;
 };
 
+struct Point {
+    int x, y;
+};
+
 inline constexpr Area kWholeScreen{0, 0, 1096, 640};
 inline constexpr Area kRightTray{940, 60, 1080, 600};
 inline constexpr Area kLeftBar{0, 40, 260, 600};
 inline constexpr Area kAnimal{330, 120, 720, 580};
-inline constexpr Area kPopupButtons{300, 60, 800, 420};
+inline constexpr Area kPopupButtons{300, 60, 880, 600};
+
+/// The five tray slots of the spa and the salon, where the tools are taken.
+inline constexpr Point kTraySlots[5] = {{1008, 540}, {1013, 435}, {1008, 310}, {1013, 210}, {1008, 100}};
+
+/// A script time: four decimals, so one-a-frame moves land on their own frames.
+inline std::string clock(double t) {
+    std::ostringstream out;
+    out.precision(4);
+    out << std::fixed << t;
+    return out.str();
+}
+
+/// Takes a tool at `tool` at time `t` and rubs around `spot` with one move a frame, then lifts.
+inline std::string rubbing(double t, Point tool, Point spot, int moves) {
+    std::ostringstream out;
+    out << "at " << clock(t) << " down " << tool.x << ' ' << tool.y << '\n';
+    for (int n = 1; n <= moves; ++n)
+        out << "at " << clock(t + n / 60.0) << " move " << spot.x + (n % 2 ? 6 : -6) << ' '
+            << spot.y + (n % 3 - 1) * 4 << '\n';
+    out << "at " << clock(t + (moves + 1) / 60.0) << " up " << spot.x << ' ' << spot.y << '\n';
+    return out.str();
+}
 
 /// A script of about `seconds` of virtual time, starting at `start`, the same for the same seed.
 inline std::string makeScript(uint32_t seed, double start, double seconds) {
     std::mt19937 rng(seed);
     auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
     auto pointIn = [&](const Area& a) {
-        std::ostringstream p;
-        p << static_cast<int>(uniform(a.x0, a.x1)) << ' ' << static_cast<int>(uniform(a.y0, a.y1));
-        return p.str();
+        return Point{static_cast<int>(uniform(a.x0, a.x1)), static_cast<int>(uniform(a.y0, a.y1))};
     };
+    auto text = [](Point p) { return std::to_string(p.x) + ' ' + std::to_string(p.y); };
     std::ostringstream out;
     out << "# soak seed " << seed << "\n";
     double t = start;
     while (t < start + seconds) {
         t += uniform(0.15f, 1.6f);
-        out << "at " << static_cast<float>(t) << ' ';
+        const std::string at = "at " + clock(t) + ' ';
         int pick = static_cast<int>(uniform(0, 100));
         double used = 0.05;
-        if (pick < 30) { // take a tool from the tray and work with it over the animal
+        if (pick < 18) { // take a tool from the tray and drag it over the animal
             double d = uniform(0.5f, 3.0f);
-            out << "drag " << pointIn(kRightTray) << ' ' << pointIn(kAnimal) << ' ' << d;
+            out << at << "drag " << text(pointIn(kRightTray)) << ' ' << text(pointIn(kAnimal)) << ' ' << d
+                << '\n';
             used = d + 0.1;
-        } else if (pick < 45) {
+        } else if (pick < 30) { // take a tool from its slot and rub with it, as a child finishing a step does
+            Point slot = kTraySlots[static_cast<int>(uniform(0, 5)) % 5];
+            int moves = static_cast<int>(uniform(20, 260));
+            out << rubbing(t, slot, pointIn(kAnimal), moves);
+            used = (moves + 1) / 60.0 + 0.1;
+        } else if (pick < 42) { // rub the screen with a bare finger
             int moves = static_cast<int>(uniform(20, 240));
-            out << "rub " << pointIn(kAnimal) << ' ' << static_cast<int>(uniform(20, 120)) << ' ' << moves;
+            out << at << "rub " << text(pointIn(kAnimal)) << ' ' << static_cast<int>(uniform(20, 120)) << ' '
+                << moves << '\n';
             used = moves / 60.0 + 0.1;
-        } else if (pick < 62) {
-            out << "tap " << pointIn(kWholeScreen);
-        } else if (pick < 76) {
-            out << "tap " << pointIn(kLeftBar);
+        } else if (pick < 60) {
+            out << at << "tap " << text(pointIn(kWholeScreen)) << '\n';
+        } else if (pick < 74) {
+            out << at << "tap " << text(pointIn(kLeftBar)) << '\n';
         } else if (pick < 88) {
-            out << "tap " << pointIn(kPopupButtons);
+            out << at << "tap " << text(pointIn(kPopupButtons)) << '\n';
         } else if (pick < 97) {
             double d = uniform(0.2f, 2.0f);
-            out << "drag " << pointIn(kWholeScreen) << ' ' << pointIn(kWholeScreen) << ' ' << d;
+            out << at << "drag " << text(pointIn(kWholeScreen)) << ' ' << text(pointIn(kWholeScreen)) << ' '
+                << d << '\n';
             used = d + 0.1;
         } else {
-            out << "key back";
+            out << at << "key back\n";
         }
-        out << '\n';
         t += used;
     }
     return out.str();

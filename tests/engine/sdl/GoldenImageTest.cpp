@@ -168,3 +168,45 @@ TEST_F(GoldenImages, PageTurnHalfWay) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ExactFit, TheDesignAreaFillsAWindowOfAnotherShape) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("tall", 0, 0, 500, 900, SDL_WINDOW_HIDDEN);
+    SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    {
+        engine::HeadlessEngine headless;
+        useTestData();
+        auto scene = engine::Scene::create("Fit");
+        auto* back = scene->addChild(engine::Sprite::create("back.png"));
+        back->setPosition(548, 320);
+        back->setScale(1096 / 64.0f, 640 / 64.0f);
+        headless.runScene(std::move(scene));
+        headless.advanceFrames(1);
+        engine::sdl::SdlRenderer renderer(sdl, {1096, 640});
+        renderer.beginFrame();
+        headless.director().drawScene(renderer);
+        // back.png runs from (40, 90, 160) at its upper left to (166, 153, 160) at its lower right.
+        struct Probe {
+            int x, y;
+            int r, g;
+        };
+        for (Probe p : {Probe{0, 0, 40, 90}, Probe{499, 0, 166, 90}, Probe{0, 899, 40, 153},
+                        Probe{499, 899, 166, 153}}) {
+            Uint8 rgba[4] = {};
+            SDL_Rect one{p.x, p.y, 1, 1};
+            ASSERT_EQ(SDL_RenderReadPixels(sdl, &one, SDL_PIXELFORMAT_RGBA32, rgba, 4), 0) << SDL_GetError();
+            EXPECT_NEAR(rgba[0], p.r, 6) << "at " << p.x << "," << p.y;
+            EXPECT_NEAR(rgba[1], p.g, 6) << "at " << p.x << "," << p.y;
+        }
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+} // namespace

@@ -91,7 +91,7 @@ TEST_F(DressUpTest, FourPurchasesInARowEachFlyACoinAndShowUnlockedInTheNextScene
     EXPECT_TRUE(shown("flyingItem"));
 }
 
-TEST_F(DressUpTest, APurchaseAndABankedGrantReachTheDiskAsOneChangeEach) {
+TEST_F(DressUpTest, APurchaseAndABankedGrantReachTheDiskInTheOrderThatNeverLosesCoins) {
     const std::string file =
         (std::filesystem::temp_directory_path() / ("furbellia_dressup_" + std::to_string(::getpid()) + ".db"))
             .string();
@@ -114,15 +114,16 @@ TEST_F(DressUpTest, APurchaseAndABankedGrantReachTheDiskAsOneChangeEach) {
     EXPECT_EQ(reopened->getIntegerForKey("coin", -1), 50);
     EXPECT_EQ(reopened->getIntegerForKey("COINS", -1), 0);
     EXPECT_EQ(reopened->getIntegerForKey("dress4", -1), 100);
-    // Each change is traced as its writes, in one frame.
-    auto at = [&](const std::string& key, int value) {
-        for (const auto& line : events)
-            if (field(line, "key") == key && field(line, "value") == std::to_string(value))
-                return *field(line, "t");
-        return std::string("never");
+    // A crash between two writes may leave an item unpaid or a grant counted twice, never coins gone.
+    auto index = [&](const std::string& key, int value) {
+        for (size_t n = 0; n < events.size(); ++n)
+            if (field(events[n], "key") == key && field(events[n], "value") == std::to_string(value))
+                return n;
+        return events.size();
     };
-    EXPECT_EQ(at("coin", 150), at("COINS", 0));
-    EXPECT_EQ(at("coin", 50), at("dress4", 100));
+    EXPECT_LT(index("coin", 150), index("COINS", 0));
+    EXPECT_LT(index("dress4", 100), index("coin", 50));
+    EXPECT_LT(index("coin", 50), events.size());
     reopened.reset();
     for (const char* suffix : {"", "-wal", "-shm"})
         std::filesystem::remove(file + suffix);

@@ -60,6 +60,33 @@ TEST_F(DressUpCompletionTest, NextButtonCheersAtOneSecondAndDropsThePopupAtFour)
     EXPECT_FALSE(shown(itemName(0, 0)));
 }
 
+TEST_F(DressUpCompletionTest, TheWardrobeStaysShutAfterNextEvenIfALandingItemOrAPopupClearsBusy) {
+    startReady();
+    wearAll();
+    tapCategory(0);
+    tapItem(2); // a locked bell: the buy popup rises
+    eng().advance(1.1);
+    tapCategory(1);
+    tapItem(0); // ignored while the buy popup is up
+    tapNode("nextButton");
+    tapNode("cancelButton");
+    tapCategory(2);
+    EXPECT_FALSE(shown(itemName(2, 0)));
+
+    fresh();
+    startReady();
+    wearAll();
+    tapCategory(3);
+    tapItem(1);
+    eng().advance(0.3);
+    tapNode("nextButton"); // pressed while the purse still flies
+    eng().advance(1.0);
+    tapCategory(0);
+    EXPECT_FALSE(shown(itemName(0, 0)));
+    eng().advance(4.5);
+    EXPECT_TRUE(shown("completePopup"));
+}
+
 TEST_F(DressUpCompletionTest, EveryPopupButtonAsksForAnAdFirstThenLeavesOrOpensItsLink) {
     struct Case {
         const char* button;

@@ -42,10 +42,12 @@ TEST_F(DressUpTest, CategoriesIgnoreTouchesUntilTheIntroIsReadyThenHitTheirCurre
 }
 
 TEST_F(DressUpTest, TheAnimalSpeaksAtOnceAndEveryTenSeconds) {
-    for (int animal = 0; animal < 3; ++animal) {
-        SCOPED_TRACE(animal);
+    // A saved value outside 0..2 (never written by the game) falls back to the cat.
+    const std::pair<int, int> savedToAnimal[] = {{0, 0}, {1, 1}, {2, 2}, {3, 0}, {-1, 0}};
+    for (auto [saved, animal] : savedToAnimal) {
+        SCOPED_TRACE(saved);
         fresh();
-        start({{"spa", animal}});
+        start({{"spa", saved}});
         eng().advanceTo(25);
         std::vector<double> times = soundTimes(kVoices[animal]);
         ASSERT_EQ(times.size(), 3u);
