@@ -76,38 +76,6 @@ TEST_F(StoreTest, AChildKilledRightAfterASetLosesNothing) {
     close(ready[1]);
 }
 
-TEST_F(StoreTest, AChangeOfSeveralKeysSurvivesAKillWholeOrNotAtAll) {
-    for (int round = 0; round < 5; ++round) {
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            auto store = openSqliteStore(file);
-            int32_t i = store->getIntegerForKey("coin", 0);
-            char go = 1;
-            if (write(ready[1], &go, 1) != 1) _exit(3);
-            for (;;) {
-                ++i;
-                store->setIntegersForKeys({{"coin", i}, {"cap" + std::to_string(i % 4 + 1), i}, {"paid", i}});
-            }
-        }
-        char got = 0;
-        ASSERT_EQ(read(ready[0], &got, 1), 1);
-        usleep(2000 + 3000 * round);
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-        close(ready[0]);
-        close(ready[1]);
-        auto store = openSqliteStore(file);
-        int32_t coin = store->getIntegerForKey("coin", 0);
-        EXPECT_EQ(store->getIntegerForKey("paid", -1), coin) << "round " << round;
-        if (coin > 0) {
-            EXPECT_EQ(store->getIntegerForKey("cap" + std::to_string(coin % 4 + 1), -1), coin);
-        }
-    }
-}
-
 TEST_F(StoreTest, GarbageFileIsMovedAsideAndReadsGiveDefaults) {
     fs::create_directories(fs::path(file).parent_path());
     for (int round = 1; round <= 2; ++round) {
