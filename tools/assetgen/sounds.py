@@ -10,6 +10,9 @@ import numpy as np
 
 SR = 44100
 PEAK = 10 ** (-1.5 / 20)          # -1.5 dBFS, under the -1 dBFS ceiling
+# Dense sounds (meow, buzz, coin, pop-up) normalised to the same peak as a sparse one sound far
+# louder; no effect is left above this RMS, so none of them jumps out next to the voices.
+RMS_CEILING = 10 ** (-12.0 / 20)
 VOICE = ["-v", "en+f4", "-p", "70", "-s", "150"]
 
 
@@ -102,7 +105,10 @@ def lion():
     growl = 1 + 0.35 * np.sin(2 * np.pi * 28 * t + 2 * np.sin(2 * np.pi * 3 * t))
     breath = fft_filter(rng(2).standard_normal(len(t)), 200, 1500) * 0.25
     e = glide(t, [(0, 0), (0.18, 1), (0.8, 0.85), (T, 0)])
-    return (x * growl + breath * np.abs(x).mean() * 4) * e
+    y = (x * growl + breath * np.abs(x).mean() * 4) * e
+    # a gentle squash of its peaks, so the soft roar is as loud as the meow and the whinny
+    y = y / np.abs(y).max()
+    return np.tanh(2.2 * y)
 
 
 def zebra():
@@ -405,6 +411,9 @@ def build(out_dir):
             if not loop:
                 x = fades(x)
             x = x / max(1e-9, np.abs(x).max()) * PEAK
+            rms = float(np.sqrt(np.mean(x * x)))
+            if not loop and rms > RMS_CEILING:
+                x = x * (RMS_CEILING / rms)
             pcm = np.round(x * 32767).astype("<i2")
             wav = os.path.join(tmp, "s.wav")
             with wave.open(wav, "wb") as w:
