@@ -13,6 +13,7 @@ PEAK = 10 ** (-1.5 / 20)          # -1.5 dBFS, under the -1 dBFS ceiling
 # Dense sounds (meow, buzz, coin, pop-up) normalised to the same peak as a sparse one sound far
 # louder; no effect is left above this RMS, so none of them jumps out next to the voices.
 RMS_CEILING = 10 ** (-12.0 / 20)
+LOOPED = {"m_shower.mp3"}           # effects the scenes play in a loop
 VOICE = ["-v", "en+f4", "-p", "70", "-s", "150"]
 
 
@@ -225,14 +226,16 @@ def towel():
 
 
 def shower():
+    # The scenes loop it while the water runs: the filtered noise is periodic (the filter works on
+    # the whole buffer), the flutter makes whole cycles and late drops wrap to the start.
     t = t_axis(1.3)
     n = rng(7).standard_normal(len(t))
-    x = fft_filter(n, 1800, 9000) * (0.8 + 0.2 * np.sin(2 * np.pi * 7 * t))
+    x = fft_filter(n, 1800, 9000) * (0.8 + 0.2 * np.sin(2 * np.pi * (9 / 1.3) * t))
     drops = np.zeros_like(t)
     r = rng(8)
-    for at in np.sort(r.uniform(0, 1.2, 40)):
-        place(drops, bell_tone(r.uniform(1500, 3500), 0.05, 0.01) * 0.4, at)
-    return (x + drops) * glide(t, [(0, 0), (0.1, 1), (1.1, 1), (1.3, 0)])
+    for at in np.sort(r.uniform(0, 1.3, 40)):
+        add_wrapped(drops, bell_tone(r.uniform(1500, 3500), 0.05, 0.01) * 0.4, at)
+    return x + drops
 
 
 def dryer():
@@ -408,7 +411,9 @@ def build(out_dir):
     with tempfile.TemporaryDirectory() as tmp:
         def emit(name, x, loop=False):
             x = np.asarray(x, dtype=np.float64)
-            if not loop:
+            if name in LOOPED:
+                x = fades(x, 0.003, 0.003)   # just enough not to click when it starts or stops
+            elif not loop:
                 x = fades(x)
             x = x / max(1e-9, np.abs(x).max()) * PEAK
             rms = float(np.sqrt(np.mean(x * x)))
