@@ -859,10 +859,10 @@ def table_of_pictures():
                                      ("c_rate_us", ui.ORANGE, ui.ico_star, "Rate"),
                                      ("c_play_again", ui.PINK, ui.ico_replay, "Again"),
                                      ("c_next", ui.GREEN, ui.ico_arrow, "Next")):
-        face = ui.combo(ui.shifted(icon, -62, 0), ui.shifted(ui.label(word, 44), 26, 0))
+        face = ui.combo(ui.shifted(icon, -70, 0), ui.shifted(ui.label(word, 42), 30, 0))
         P.update(pressed_pair(base, 240, 100, colour, "pill", face))
     P.update(pressed_pair("c_more_games", 280, 100, ui.PURPLE, "pill",
-                          ui.combo(ui.shifted(ui.ico_grid, -92, 0), ui.shifted(ui.label("More games", 40), 22, 0))))
+                          ui.combo(ui.shifted(ui.ico_grid, -104, 0), ui.shifted(ui.label("More games", 37), 30, 0))))
     return P
 
 
