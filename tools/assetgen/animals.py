@@ -85,7 +85,7 @@ class Animal:
         if index == CAT:
             self.fur, self.cream, self.outline = "#F7A541", "#FFEBCF", "#8A4A1C"
             self.face = (548, 440, 112, 96)
-            self.head_top = (548, 528, 0.0, 0.88)      # x, y, tilt, size
+            self.head_top = (548, 500, 0.0, 0.75)      # x, y, tilt, size: low, clear of the coin counter
             self.collar = (548, 338, 138, 0.0)        # x, y, width, tilt
             self.bell = (548, 318)
             self.feet = [(440, 138, 0.9, False), (656, 138, 0.9, False),
