@@ -1,9 +1,9 @@
 // One 1096 x 640 frame (update, draw, presented) with a full-screen background, 40 alpha-blended turned
 // sprites of 200 x 200 and a 200-particle system, on SDL's OpenGL renderer offscreen and on its software
-// renderer. Prints the median and the 99th percentile of each frame, and the wall and CPU time a frame over the
-// whole run. OpenGL runs twice: once reading a pixel back after every frame (which waits until that frame is
-// really drawn: the latency), once only presenting, as a game does (the driver may draw while the next frame is
-// prepared).  Usage: bench_render_frame [frames]
+// renderer. Prints the median and the 99th percentile of each frame, and the wall and CPU time a frame over
+// the whole run. OpenGL runs twice: once reading a pixel back after every frame (which waits until that frame
+// is really drawn: the latency), once only presenting, as a game does (the driver may draw while the next
+// frame is prepared).  Usage: bench_render_frame [frames]
 #include "engine/actions/Actions.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/ParticleSystem.h"

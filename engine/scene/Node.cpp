@@ -368,7 +368,7 @@ void Node::tickFrame(double dt) {
     if (!running_ || paused_) return;
     if (!timers_.empty()) updateTimers(dt);
     if (!running_ || paused_) return;
-    if (ticksItself_) update(dt);
+    if (ticksItself_) updateSelf(dt);
 }
 
 // --- life-cycle

@@ -162,7 +162,7 @@ public:
 
 protected:
     /// Per-frame work of the node itself (particles); called after its actions and timers.
-    virtual void update(double) {}
+    virtual void updateSelf(double) {}
     /// Subclasses that simulate something each frame set this so the director ticks them.
     void setTicksItself(bool on) { ticksItself_ = on; }
 

@@ -122,7 +122,12 @@ void ParticleSystem::updateParticles(float dt) {
     if (active_ && c.emissionRate > 0) {
         float rate = 1.0f / c.emissionRate;
         if (particles_.size() < capacity) emitCounter_ += dt;
-        while (particles_.size() < capacity && emitCounter_ > rate) {
+        // At most a full system per frame, whatever rate a file asks for (a tiny rate step never runs down).
+        for (size_t tries = 0; particles_.size() < capacity && emitCounter_ > rate; ++tries) {
+            if (tries >= capacity) {
+                emitCounter_ = 0;
+                break;
+            }
             emitOne();
             emitCounter_ -= rate;
         }
@@ -156,7 +161,7 @@ void ParticleSystem::updateParticles(float dt) {
     std::erase_if(particles_, [](const Particle& p) { return p.timeToLive <= 0; });
 }
 
-void ParticleSystem::update(double dt) {
+void ParticleSystem::updateSelf(double dt) {
     updateParticles(static_cast<float>(dt));
 }
 

@@ -48,7 +48,7 @@ public:
     const char* typeName() const override { return "ParticleSystem"; }
 
 protected:
-    void update(double dt) override;
+    void updateSelf(double dt) override;
 
 private:
     void emitOne();

@@ -1,12 +1,15 @@
 #include "engine/testing/HeadlessEngine.h"
 
 #include "engine/actions/Action.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/Services.h"
 #include "engine/services/Trace.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace engine {
@@ -225,6 +228,33 @@ Sprite* HeadlessEngine::findSpriteByTexture(const std::string& file) {
     for (Sprite* s : nodesOfType<Sprite>())
         if (s->getTextureFile() == file) return s;
     return nullptr;
+}
+
+std::string HeadlessEngine::describeTree() {
+    std::ostringstream out;
+    std::function<void(Node*, int)> walk = [&](Node* n, int depth) {
+        out << std::string(static_cast<size_t>(depth) * 2, ' ') << n->typeName();
+        if (!n->getName().empty()) out << " '" << n->getName() << "'";
+        if (auto* sprite = dynamic_cast<Sprite*>(n)) out << " " << sprite->getTextureFile();
+        if (auto* label = dynamic_cast<Label*>(n)) out << " \"" << label->getString() << "\"";
+        if (auto* item = dynamic_cast<MenuItemImage*>(n)) out << " " << item->getShownImage();
+        Rect box = worldBox(n);
+        out << " at (" << n->getPositionX() << ", " << n->getPositionY() << ") box [" << box.getMinX() << ", "
+            << box.getMinY() << " " << box.size.width << " x " << box.size.height << "]";
+        if (n->getScaleX() != 1 || n->getScaleY() != 1)
+            out << " scale " << n->getScaleX() << "/" << n->getScaleY();
+        if (n->getRotation() != 0) out << " rot " << n->getRotation();
+        if (n->getOpacity() != 255) out << " opacity " << int(n->getOpacity());
+        if (n->getLocalZOrder() != 0) out << " z " << n->getLocalZOrder();
+        if (!n->isVisible()) out << " hidden";
+        if (n->isPaused()) out << " paused";
+        if (size_t a = n->getNumberOfRunningActions()) out << " actions " << a;
+        out << "\n";
+        for (Node* c : n->getChildren())
+            walk(c, depth + 1);
+    };
+    if (Scene* s = scene()) walk(s, 0);
+    return out.str();
 }
 
 RecordingRenderer HeadlessEngine::drawFrame() {

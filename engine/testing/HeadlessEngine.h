@@ -114,6 +114,11 @@ public:
     /// Whether the current frame draws this picture (or text) with some opacity.
     bool isDrawn(const std::string& pictureOrText);
 
+    /// The running scene as indented text, one node a line in drawing order (type, name, picture or text,
+    /// position, box on screen, scale, rotation, opacity, visibility, running actions): handy in failure
+    /// messages.
+    std::string describeTree();
+
     /// Axis-aligned box of a node on screen (design coordinates).
     static Rect worldBox(const Node* node);
     /// Centre of that box.

@@ -106,11 +106,17 @@ TEST(Director, RequestsDuringATransitionWaitForItsEndAndTheLatestWins) {
     engine.advanceFrames(1);
     const double started = engine.now();
     engine.advance(0.3);
+    RecordingRenderer frame = engine.drawFrame();
+    ASSERT_FALSE(frame.items().empty());
+    EXPECT_EQ(frame.items()[0].kind, RecordingRenderer::Item::Kind::PageTurn);
+    EXPECT_NEAR(frame.items()[0].progress, 0.3, 1e-4);
     Director::getInstance()->replaceScene(probeScene("C", &c, engine), Transition::fade(1));
     Director::getInstance()->replaceScene(probeScene("D", &d, engine), Transition::none());
     EXPECT_GE(c.destroyedAt, 0) << "the overruled request is dropped";
     engine.advanceTo(started + 1);
     EXPECT_EQ(engine.sceneHistory(), (std::vector<std::string>{"A", "B", "D"}));
+    EXPECT_NE(engine.traceLines("scene")[1].find(R"("transition":"pageturn","seconds":1)"),
+              std::string::npos);
     EXPECT_EQ(engine.scene()->getName(), "D");
     EXPECT_NEAR(b.destroyedAt, started + 1, 1e-9) << "replaced without a transition at once";
 }

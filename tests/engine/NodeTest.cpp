@@ -83,6 +83,11 @@ TEST(Node, ChildrenDrawByZThenOrderOfAddingWithOpacityMultiplied) {
     RecordingRenderer r = engine.drawFrame();
     EXPECT_EQ(r.names(), (std::vector<std::string>{"a.png", "b.png", "c.png", "d.png"}));
     EXPECT_FALSE(engine.isDrawn("hidden.png"));
+    std::string tree = engine.describeTree();
+    EXPECT_NE(tree.find("  Node at (0, 0)"), std::string::npos) << tree;
+    EXPECT_NE(tree.find("    Sprite hidden.png at (0, 0) box [-50, -25 100 x 50] z 5 hidden"),
+              std::string::npos)
+        << tree;
     EXPECT_EQ(r.items()[0].color.a, 128);
     EXPECT_EQ(r.items()[1].color.a, 64);
 

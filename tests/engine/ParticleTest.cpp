@@ -101,3 +101,23 @@ TEST(Particles, MissingFileGivesAnEmptySystem) {
     ps->resetSystem();
     ps->stopSystem();
 }
+
+TEST(Particles, ExtremeFilesNeitherHangNorOverflow) {
+    HeadlessEngine engine;
+    struct Case {
+        const char* name;
+        float life, rate;
+        int max;
+    };
+    for (Case c : {Case{"no life", 0, 1e30f, 100}, Case{"tiny life", 1e-30f, 1e30f, 100},
+                   Case{"huge rate", 1, 1e30f, 50}, Case{"negative life", -1, 10, 10}}) {
+        ParticleConfig cfg;
+        cfg.life = c.life;
+        cfg.emissionRate = c.rate;
+        cfg.maxParticles = c.max;
+        auto ps = ParticleSystem::createWithConfig(cfg);
+        for (int i = 0; i < 10; ++i)
+            ps->updateParticles(1.0f / 60);
+        EXPECT_LE(ps->getParticleCount(), static_cast<size_t>(c.max)) << c.name;
+    }
+}

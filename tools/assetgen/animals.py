@@ -85,7 +85,7 @@ class Animal:
         if index == CAT:
             self.fur, self.cream, self.outline = "#F7A541", "#FFEBCF", "#8A4A1C"
             self.face = (548, 440, 112, 96)
-            self.head_top = (548, 528, 0.0, 0.88)      # x, y, tilt, size
+            self.head_top = (548, 500, 0.0, 0.75)      # x, y, tilt, size: low, clear of the coin counter
             self.collar = (548, 338, 138, 0.0)        # x, y, width, tilt
             self.bell = (548, 318)
             self.feet = [(440, 138, 0.9, False), (656, 138, 0.9, False),
@@ -119,9 +119,9 @@ class Animal:
                 closed_eye(c, x, 458, 24, 28, self.fur, (340, 540), self.outline)
         elif self.index == LION:
             for x in (468, 538):
-                closed_eye(c, x, 421, 19, 22, self.fur, (306, 474), self.outline)
+                closed_eye(c, x, 431, 19, 22, self.fur, (306, 474), self.outline)
         else:
-            closed_eye(c, 428, 510, 15, 18, self.fur, (440, 560), self.outline)
+            closed_eye(c, 436, 512, 15, 18, self.fur, (440, 560), self.outline)
 
     def hair(self, c, kind="hair"):
         if self.index == CAT:
@@ -298,10 +298,10 @@ class Animal:
         for x in (452, 556):
             ellipse(c, x, 380, 17, 10)
             flat(c, "#FF8C7A", 0.4)
-        eye(c, 468, 421, 19, 22, "#8A5424")
-        eye(c, 538, 421, 19, 22, "#8A5424", look=(-2, -2))
+        eye(c, 468, 431, 19, 22, "#8A5424")
+        eye(c, 538, 431, 19, 22, "#8A5424", look=(-2, -2))
         for x in (468, 538):
-            c.move_to(x - 16, 452); c.curve_to(x - 6, 460, x + 6, 460, x + 16, 452)
+            c.move_to(x - 15, 459); c.curve_to(x - 6, 466, x + 6, 466, x + 15, 459)
             stroke(c, ol, 4)
         smooth(c, [(486, 382), (520, 382), (503, 364)], True, 0.35)
         paint(c, "#B85C4C", "#6E2E24", 3)
@@ -415,11 +415,11 @@ class Animal:
         stroke(c, "#2C2A36", 4)
         ellipse(c, 398, 470, 15, 9, -20)
         flat(c, "#FF8CA8", 0.5)
-        eye(c, 428, 510, 15, 18, "#5A3A22", look=(-3, -2))
+        eye(c, 436, 512, 15, 18, "#5A3A22", look=(-3, -2))
         for k in range(3):
             a = math.radians(60 + k * 25)
-            c.move_to(428 + 16 * math.cos(a), 510 + 19 * math.sin(a))
-            c.line_to(428 + 25 * math.cos(a), 510 + 28 * math.sin(a))
+            c.move_to(436 + 16 * math.cos(a), 512 + 19 * math.sin(a))
+            c.line_to(436 + 25 * math.cos(a), 512 + 28 * math.sin(a))
             stroke(c, ol, 3)
 
     def _zebra_mane(self, c):

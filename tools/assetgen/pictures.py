@@ -123,6 +123,19 @@ def water_drop(c, x, y, r):
     highlight(c, x - r * 0.35, y + r * 0.1, r * 0.22, r * 0.35, 0.9)
 
 
+def water_bead(c, x, y, r):
+    """A round drop: it reads the same on the zebra, whose copy of the picture is turned."""
+    ellipse(c, x, y, r * 1.05, r * 1.05)
+    c.set_source_rgba(0.55, 0.82, 1.0, 0.78)
+    c.fill_preserve()
+    c.set_source_rgba(0.2, 0.5, 0.8, 0.9)
+    c.set_line_width(2.5)
+    c.stroke()
+    ellipse(c, x, y, r * 0.38, r * 0.38)
+    c.set_source_rgba(1, 1, 1, 0.85)
+    c.fill()
+
+
 def foam(c, x, y, r, alpha=0.95):
     ellipse(c, x, y, r, r)
     c.set_source_rgba(1, 1, 1, alpha)
@@ -211,11 +224,12 @@ def dirt(c):
 
 
 def near_eye(i, x, y, extra=0):
-    eyes = {CAT: [(508, 458), (588, 458)], LION: [(468, 421), (538, 421)], ZEBRA: [(428, 510)]}[i]
+    eyes = {CAT: [(508, 458), (588, 458)], LION: [(468, 431), (538, 431)], ZEBRA: [(436, 512)]}[i]
     return any(math.hypot(x - ex, y - ey) < 34 + extra for ex, ey in eyes)
 
 
-def drops_overlay(placements, rng_seed, count, need_all=True, hair=False, r=(7, 12), limit=(280, 250)):
+def drops_overlay(placements, rng_seed, count, need_all=True, hair=False, r=(7, 12), limit=(280, 250),
+                  drop=water_drop):
     def draw(c):
         rnd = random.Random(rng_seed)
         kept = []
@@ -233,7 +247,7 @@ def drops_overlay(placements, rng_seed, count, need_all=True, hair=False, r=(7, 
             if len(kept) >= count:
                 break
         for (lx, ly, rr) in kept:
-            water_drop(c, lx, ly, rr)
+            drop(c, lx, ly, rr)
     return draw
 
 
@@ -373,34 +387,38 @@ def tick(cv):
 
 
 def price_tag(price):
+    # a sticker in the lower right of the item tile it is placed on (the tile is 112 x 80 on screen)
     def draw(cv):
         c = cv.ctx
-        rrect(c, 4, 6, 100, 40, 20)
+        rrect(c, 38, 0, 68, 26, 13)
         flat(c, "#3A1A10", 0.25)
-        rrect(c, 4, 10, 100, 38, 19)
-        paint(c, "#FFF6D8", "#A8650C", 4, shade=False)
-        ui.coin(c, 26, 29, 15)
-        text(c, str(price), 68, 29, 28, "#FF8A1A", "#6A3A10", lw=5)
+        rrect(c, 36, 2, 68, 25, 12.5)
+        paint(c, "#FFF6D8", "#A8650C", 3, shade=False)
+        ui.coin(c, 49, 14.5, 9)
+        text(c, str(price), 79, 14.5, 19, "#FF8A1A", "#6A3A10", lw=3.5)
     return local(108, 52, draw)
 
 
 def coin_bar(cv):
+    # Placed at (548, 580), right over the animal's head in the dress-up room: the pill keeps to the
+    # right two thirds of its box, round the label at (573, 578), so more of a hat shows beside it.
     c = cv.ctx
-    rrect(c, 10, 6, 216, 54, 27)
+    rrect(c, 54, 10, 162, 48, 24)
     flat(c, "#3A1A10", 0.2)
-    rrect(c, 8, 10, 216, 52, 26)
+    rrect(c, 52, 14, 162, 46, 23)
     paint(c, "#FFF2C8", "#C8841A", 5)
-    rrect(c, 70, 18, 138, 36, 18)
+    rrect(c, 98, 21, 106, 32, 16)
     flat(c, "#FFFFFF", 0.85)
-    ui.coin(c, 36, 36, 24)
+    ui.coin(c, 76, 37, 20)
 
 
 def buy_popup(cv):
     c = cv.ctx
     ui.panel(c, 8, 18, 350, 274, "#FFF6E4", "#FF9A4A", 40)
     ui.ribbon(c, 183, 270, 190, 50, "#FF6FA8", "Unlock", 34)
+    # the scene writes the price in white at (198, 196): a warm dark pill keeps it readable
     rrect(c, 80, 160, 206, 72, 36)
-    flat(c, "#FFE8B8")
+    paint(c, "#E8892C", "#9A4E12", 4)
     ui.coin(c, 118, 196, 28)
     for (x, y) in ((50, 150), (316, 150), (300, 236)):
         ui.sparkle4(c, x, y, 12, "#FFD23F")
@@ -567,19 +585,45 @@ def item_panel(cv):
     paint(c, "#FFF0F8", "#C86A9A", 6)
 
 
+_icon_boxes = {}
+
+
+def icon_extent(cat, k):
+    """The drawn extent of an item icon at scale 1 around (0, 0), y up: (x0, y0, x1, y1)."""
+    if (cat, k) not in _icon_boxes:
+        cv = Canvas(600, 600, pos=(0, 0))
+        items.icon(cv.ctx, cat, k, 0, 0, 1.0)
+        cv.surface.flush()
+        a = np.frombuffer(cv.surface.get_data(), dtype=np.uint8).reshape(600, cv.surface.get_stride() // 4, 4)
+        ys, xs = np.nonzero(a[:, :600, 3] > 8)
+        _icon_boxes[(cat, k)] = (xs.min() - 300, 300 - ys.max(), xs.max() - 300, 300 - ys.min())
+    return _icon_boxes[(cat, k)]
+
+
+def fitted_icon(c, cat, k, box):
+    """Draws an item icon as large as fits inside box (x0, y0, x1, y1, y up), centred in it."""
+    x0, y0, x1, y1 = icon_extent(cat, k)
+    s = min((box[2] - box[0]) / float(x1 - x0), (box[3] - box[1]) / float(y1 - y0))
+    cx, cy = (box[0] + box[2]) / 2.0, (box[1] + box[3]) / 2.0
+    items.icon(c, cat, k, cx - s * (x0 + x1) / 2.0, cy - s * (y0 + y1) / 2.0, s)
+
+
 def category_button(cat):
     def draw(cv):
-        ui.button(cv, ["#FF8A5A", "#42A5F5", "#9A64E8", "#FF6FA8"][cat], False, "rrect",
-                  lambda c, cx, cy, s: items.icon(c, cat, 0 if cat != 1 else 0, cx, cy, s * 0.95))
+        ui.button(cv, ["#FF8A5A", "#42A5F5", "#9A64E8", "#FF6FA8"][cat], False, "rrect", None)
+        fitted_icon(cv.ctx, cat, 0, (24, 24, cv.w - 24, cv.h - 18))
     return local(124, 82, draw)
 
 
 def item_button(cat, k, w, h):
+    # The item fills the tile inside its frame; a locked item (3..6) keeps to the upper part, above
+    # its price tag (placed at the same node), a sticker along the lower right.
     def draw(cv):
         colour = "#FFF6FA" if k < 2 else "#FFF0C0"
         c = cv.ctx
         ui.button(cv, colour, False, "rrect", None)
-        items.icon(c, cat, k, w / 2, h / 2 + 2, min(w, h) / 84.0)
+        box = (0.15 * w, 0.25 * h, 0.85 * w, 0.84 * h) if k < 2 else (0.13 * w, 0.37 * h, 0.87 * w, 0.89 * h)
+        fitted_icon(c, cat, k, box)
     return local(w, h, draw)
 
 
@@ -719,7 +763,7 @@ def table_of_pictures():
     P["sspa_dirt.png"] = at(600, 480, DIRT_AT[CAT][0], 0.0, lambda c: None)
     P["sspa_dirt.png"] = (600, 480, lambda cv: (cv.ctx.translate(548, 270), dirt(cv.ctx)), DIRT_AT[CAT][0], 0.0)
     P["sspa_drops.png"] = (600, 520, lambda cv: (cv.ctx.translate(548, 320),
-                                                 drops_overlay(DROPS_AT, 8, 30)(cv.ctx)), CENTRE, 0.0)
+                                                 drops_overlay(DROPS_AT, 8, 30, drop=water_bead)(cv.ctx)), CENTRE, 0.0)
     salon_drops = {i: (pos, 0.0) for i, pos in SALON_DROPS_AT.items()}
     P["shs_drops_1.png"] = (300, 300, lambda cv: (cv.ctx.translate(548, 470),
                                                   drops_overlay(salon_drops, 9, 16, need_all=False, hair=True,
@@ -815,10 +859,10 @@ def table_of_pictures():
                                      ("c_rate_us", ui.ORANGE, ui.ico_star, "Rate"),
                                      ("c_play_again", ui.PINK, ui.ico_replay, "Again"),
                                      ("c_next", ui.GREEN, ui.ico_arrow, "Next")):
-        face = ui.combo(ui.shifted(icon, -62, 0), ui.shifted(ui.label(word, 44), 26, 0))
+        face = ui.combo(ui.shifted(icon, -70, 0), ui.shifted(ui.label(word, 42), 30, 0))
         P.update(pressed_pair(base, 240, 100, colour, "pill", face))
     P.update(pressed_pair("c_more_games", 280, 100, ui.PURPLE, "pill",
-                          ui.combo(ui.shifted(ui.ico_grid, -92, 0), ui.shifted(ui.label("More games", 40), 22, 0))))
+                          ui.combo(ui.shifted(ui.ico_grid, -104, 0), ui.shifted(ui.label("More games", 37), 30, 0))))
     return P
 
 

@@ -10,6 +10,10 @@ import numpy as np
 
 SR = 44100
 PEAK = 10 ** (-1.5 / 20)          # -1.5 dBFS, under the -1 dBFS ceiling
+# Dense sounds (meow, buzz, coin, pop-up) normalised to the same peak as a sparse one sound far
+# louder; no effect is left above this RMS, so none of them jumps out next to the voices.
+RMS_CEILING = 10 ** (-12.0 / 20)
+LOOPED = {"m_shower.mp3"}           # effects the scenes play in a loop
 VOICE = ["-v", "en+f4", "-p", "70", "-s", "150"]
 
 
@@ -102,7 +106,10 @@ def lion():
     growl = 1 + 0.35 * np.sin(2 * np.pi * 28 * t + 2 * np.sin(2 * np.pi * 3 * t))
     breath = fft_filter(rng(2).standard_normal(len(t)), 200, 1500) * 0.25
     e = glide(t, [(0, 0), (0.18, 1), (0.8, 0.85), (T, 0)])
-    return (x * growl + breath * np.abs(x).mean() * 4) * e
+    y = (x * growl + breath * np.abs(x).mean() * 4) * e
+    # a gentle squash of its peaks, so the soft roar is as loud as the meow and the whinny
+    y = y / np.abs(y).max()
+    return np.tanh(2.2 * y)
 
 
 def zebra():
@@ -219,14 +226,16 @@ def towel():
 
 
 def shower():
+    # The scenes loop it while the water runs: the filtered noise is periodic (the filter works on
+    # the whole buffer), the flutter makes whole cycles and late drops wrap to the start.
     t = t_axis(1.3)
     n = rng(7).standard_normal(len(t))
-    x = fft_filter(n, 1800, 9000) * (0.8 + 0.2 * np.sin(2 * np.pi * 7 * t))
+    x = fft_filter(n, 1800, 9000) * (0.8 + 0.2 * np.sin(2 * np.pi * (9 / 1.3) * t))
     drops = np.zeros_like(t)
     r = rng(8)
-    for at in np.sort(r.uniform(0, 1.2, 40)):
-        place(drops, bell_tone(r.uniform(1500, 3500), 0.05, 0.01) * 0.4, at)
-    return (x + drops) * glide(t, [(0, 0), (0.1, 1), (1.1, 1), (1.3, 0)])
+    for at in np.sort(r.uniform(0, 1.3, 40)):
+        add_wrapped(drops, bell_tone(r.uniform(1500, 3500), 0.05, 0.01) * 0.4, at)
+    return x + drops
 
 
 def dryer():
@@ -402,9 +411,14 @@ def build(out_dir):
     with tempfile.TemporaryDirectory() as tmp:
         def emit(name, x, loop=False):
             x = np.asarray(x, dtype=np.float64)
-            if not loop:
+            if name in LOOPED:
+                x = fades(x, 0.003, 0.003)   # just enough not to click when it starts or stops
+            elif not loop:
                 x = fades(x)
             x = x / max(1e-9, np.abs(x).max()) * PEAK
+            rms = float(np.sqrt(np.mean(x * x)))
+            if not loop and rms > RMS_CEILING:
+                x = x * (RMS_CEILING / rms)
             pcm = np.round(x * 32767).astype("<i2")
             wav = os.path.join(tmp, "s.wav")
             with wave.open(wav, "wb") as w:
