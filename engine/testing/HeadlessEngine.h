@@ -115,7 +115,8 @@ public:
     bool isDrawn(const std::string& pictureOrText);
 
     /// The running scene as indented text, one node a line in drawing order (type, name, picture or text,
-    /// position, box on screen, scale, rotation, opacity, visibility, running actions): handy in failure messages.
+    /// position, box on screen, scale, rotation, opacity, visibility, running actions): handy in failure
+    /// messages.
     std::string describeTree();
 
     /// Axis-aligned box of a node on screen (design coordinates).
