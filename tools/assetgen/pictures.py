@@ -149,8 +149,9 @@ def foam(c, x, y, r, alpha=0.95):
     highlight(c, x - r * 0.35, y + r * 0.35, r * 0.25, r * 0.18, 0.95)
 
 
-def foam_cloud(c, i, rnd, region, n, rmin, rmax, hair=False):
-    """Bubbles over a region (a test on design points) that stay on the animal."""
+def foam_cloud(c, i, rnd, region, n, rmin, rmax, hair=False, frame=None):
+    """Bubbles over a region (a test on design points) that stay on the animal and, given the
+    picture's frame (centre, w, h), inside the picture, so none is cut flat at its edge."""
     placed = 0
     tries = 0
     pts = []
@@ -160,7 +161,10 @@ def foam_cloud(c, i, rnd, region, n, rmin, rmax, hair=False):
         x, y = rnd.uniform(x0, x1), rnd.uniform(y0, y1)
         if not region[1](x, y):
             continue
-        pts.append((x, y, rnd.uniform(rmin, rmax)))
+        r = rnd.uniform(rmin, rmax)
+        if frame and (abs(x - frame[0][0]) > frame[1] / 2.0 - r - 3 or abs(y - frame[0][1]) > frame[2] / 2.0 - r - 3):
+            continue
+        pts.append((x, y, r))
         placed += 1
     pts.sort(key=lambda p: -p[1])
     for (x, y, r) in pts:
@@ -176,7 +180,8 @@ def spa_bubbles(i):
         rnd = random.Random(30 + i)
         box = (cx - rx * 1.1, cy - ry * 1.1, cx + rx * 1.1, cy + ry * 1.1)
         # the eyes stay free so the animal can still blink at the child
-        foam_cloud(c, i, rnd, (box, lambda x, y: in_face(i, x, y, 1.05) and not near_eye(i, x, y, 12)), 70, 12, 26)
+        foam_cloud(c, i, rnd, (box, lambda x, y: in_face(i, x, y, 1.05) and not near_eye(i, x, y, 12)), 70, 12, 26,
+                   frame=(pos, w, h))
     return name, at(w, h, pos, 0.0, draw)
 
 
@@ -194,7 +199,7 @@ def salon_bubbles(i):
 
     def draw(c):
         rnd = random.Random(40 + i)
-        foam_cloud(c, i, rnd, region(), {CAT: 45, LION: 110, ZEBRA: 55}[i], 12, 24)
+        foam_cloud(c, i, rnd, region(), {CAT: 45, LION: 110, ZEBRA: 55}[i], 12, 24, frame=(pos, w, h))
     return name, at(w, h, pos, 0.0, draw)
 
 
@@ -345,7 +350,7 @@ def pressed_pair(base, w, h, colour, shape, content, normal_name=None):
 
 # The tiles stand at their node positions, but the collect button at (968, 100) would cover the
 # right-hand column, so each tile is drawn narrower and to the left of its node.
-TILE_X, TILE_W = 2, 176
+TILE_X, TILE_W = 5, 173
 
 
 def day_tile(n):
@@ -390,12 +395,12 @@ def price_tag(price):
     # a sticker in the lower right of the item tile it is placed on (the tile is 112 x 80 on screen)
     def draw(cv):
         c = cv.ctx
-        rrect(c, 38, 0, 68, 26, 13)
+        rrect(c, 38, 2, 68, 25, 12.5)
         flat(c, "#3A1A10", 0.25)
-        rrect(c, 36, 2, 68, 25, 12.5)
+        rrect(c, 36, 4, 68, 24, 12)
         paint(c, "#FFF6D8", "#A8650C", 3, shade=False)
-        ui.coin(c, 49, 14.5, 9)
-        text(c, str(price), 79, 14.5, 19, "#FF8A1A", "#6A3A10", lw=3.5)
+        ui.coin(c, 49, 16, 9)
+        text(c, str(price), 79, 16, 19, "#FF8A1A", "#6A3A10", lw=3.5)
     return local(108, 52, draw)
 
 
@@ -636,7 +641,7 @@ def tool_pin(cv):
 
 
 def tool_brush(cv):
-    ui.brush(cv.ctx, (34, 84), (100, 14))
+    ui.brush(cv.ctx, (34, 84), (96, 18))
 
 
 def more_game_icon(n):
@@ -661,9 +666,9 @@ def more_game_icon(n):
             flat(c, "#3A2418")
         elif n == 1:    # bunny
             for s in (-1, 1):
-                ellipse(c, cx + s * 20, cy + 62, 14, 40, s * -8)
+                ellipse(c, cx + s * 20, cy + 54, 14, 34, s * -8)
                 paint(c, "#FFFFFF", "#8A6A7A", 5)
-                ellipse(c, cx + s * 20, cy + 62, 7, 28, s * -8)
+                ellipse(c, cx + s * 20, cy + 54, 7, 23, s * -8)
                 flat(c, "#FFB0C8")
             ellipse(c, cx, cy - 6, 54, 48)
             paint(c, "#FFFFFF", "#8A6A7A", 5)
@@ -728,7 +733,7 @@ def mask_box(cv):
 
 
 def leaf_pic(cv):
-    ui.leaf(cv.ctx, 28, 22, 1.0)
+    ui.leaf(cv.ctx, 28, 22, 0.94)
 
 
 def table_of_pictures():
@@ -774,7 +779,7 @@ def table_of_pictures():
     P["sspa_table.png"] = local(*FULL, table)
     # tools and tray icons
     tools = {"soap": lambda c, x, y, s: ui.soap(c, x, y, s), "towel": lambda c, x, y, s: ui.towel(c, x, y, s),
-             "shampoo": lambda c, x, y, s: ui.shampoo(c, x, y, s), "comb": lambda c, x, y, s: ui.comb(c, x, y, s),
+             "shampoo": lambda c, x, y, s: ui.shampoo(c, x + 3 * s, y - 8 * s, s * 0.9), "comb": lambda c, x, y, s: ui.comb(c, x, y, s),
              "dryer": lambda c, x, y, s: ui.dryer(c, x, y, s), "scissors": lambda c, x, y, s: ui.scissors(c, x, y, s),
              "shower": lambda c, x, y, s: ui.shower(c, x - 62 * s * 0.42, y - 160 * s * 0.42, s * 0.42),
              "pin": lambda c, x, y, s: ui.pin(c, (x - 34 * s, y + 32 * s), (x + 30 * s, y - 28 * s), s * 0.6),
@@ -784,10 +789,10 @@ def table_of_pictures():
     P["sspa_towel.png"] = local(120, 110, lambda cv: ui.towel(cv.ctx, 60, 55, 1.05))
     P["sspa_pimple_pin.png"] = local(160, 150, tool_pin)
     P["sspa_brush.png"] = local(110, 110, tool_brush)
-    P["shs_shampoo.png"] = local(100, 130, lambda cv: ui.shampoo(cv.ctx, 54, 57, 1.05))
+    P["shs_shampoo.png"] = local(100, 130, lambda cv: ui.shampoo(cv.ctx, 54, 56, 0.95))
     P["shs_comb.png"] = local(130, 90, lambda cv: ui.comb(cv.ctx, 65, 48, 1.1))
-    P["shs_dryer_1.png"] = local(150, 120, lambda cv: ui.dryer(cv.ctx, 80, 62, 1.15, False))
-    P["shs_dryer_2.png"] = local(150, 120, lambda cv: ui.dryer(cv.ctx, 80, 62, 1.15, True))
+    P["shs_dryer_1.png"] = local(150, 120, lambda cv: ui.dryer(cv.ctx, 80, 68, 1.05, False))
+    P["shs_dryer_2.png"] = local(150, 120, lambda cv: ui.dryer(cv.ctx, 80, 68, 1.05, True))
     P["shs_sccissor_1.png"] = local(110, 110, lambda cv: ui.scissors(cv.ctx, 55, 50, 1.05, False))
     P["shs_sccissor_2.png"] = local(110, 110, lambda cv: ui.scissors(cv.ctx, 55, 50, 1.05, True))
     trays = {"sspa_tool_1.png": ("soap", "#BDEBFF"), "sspa_tool_2.png": ("shower", "#C8F0FF"),

@@ -206,7 +206,7 @@ def soap(c, cx, cy, s, colour="#FF9EC8"):
 def shower(c, x0, y0, s=1.0):
     """Hand shower: handle from the lower right up to a head whose nozzles face down-left,
     so the water starts near the picture's top-left corner."""
-    tube(c, [(x0 + 118 * s, y0 + 20 * s), (x0 + 108 * s, y0 + 120 * s), (x0 + 94 * s, y0 + 205 * s),
+    tube(c, [(x0 + 118 * s, y0 + 24 * s), (x0 + 108 * s, y0 + 120 * s), (x0 + 94 * s, y0 + 205 * s),
              (x0 + 78 * s, y0 + 258 * s)], 30 * s, "#8ED0F8", "#2A6A9A", 5 * s)
     highlight(c, x0 + 102 * s, y0 + 130 * s, 5 * s, 40 * s, 0.5, -10)
     c.save()
