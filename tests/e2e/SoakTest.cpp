@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -187,6 +188,7 @@ TEST(Soak, RandomPlayThroughEveryScreenKeepsTheRulesAndNeverCrashes) {
         }
     }
 
+    std::filesystem::remove_all(storeDir);
     std::printf("soak: %.0f s of virtual play in %d runs from seed %u\n", played, run, baseSeed);
     for (const auto& [change, n] : coverage.changes)
         std::printf("  %4d x %s\n", n, change.c_str());

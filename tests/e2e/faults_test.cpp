@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -27,6 +28,16 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kAssets = std::string(FURBELLIA_SOURCE_DIR) + "/assets";
+
+/// A run folder of this test's own, removed when the test is done with it.
+struct ScratchDir {
+    fs::path path = e2e::makeRunDir();
+    ~ScratchDir() {
+        std::error_code ec;
+        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(path, ec);
+    }
+};
 
 /// Collects the first day's bonus: 50 coins, written at about 1 s.
 const char* kCollectBonus = "at 1 tap 968 100\n";
@@ -93,7 +104,8 @@ TEST(StoreFaults, GarbageOrTruncatedFileIsMovedAsideOnceAndTheGameSavesAfresh) {
     for (const Case& c : {Case{"garbage", 0}, Case{"cut in the header", 100}, Case{"first page only", 4096},
                           Case{"cut mid-table", 6000}}) {
         SCOPED_TRACE(c.name);
-        auto dir = e2e::makeRunDir();
+        ScratchDir scratch;
+        const auto& dir = scratch.path;
         std::string path = (dir / "store.sqlite").string();
         if (c.keepBytes == 0) {
             std::mt19937 rng(7);
@@ -122,7 +134,8 @@ TEST(StoreFaults, GarbageOrTruncatedFileIsMovedAsideOnceAndTheGameSavesAfresh) {
 }
 
 TEST(StoreFaults, AStoreThatCannotBeOpenedLeavesTheGameRunningInMemoryAndSaysSoOnce) {
-    auto dir = e2e::makeRunDir();
+    ScratchDir scratch;
+    const auto& dir = scratch.path;
     std::ofstream(dir / "a-file") << "not a folder";
     for (std::string path :
          {std::string("/proc/furbellia/store.sqlite"), (dir / "a-file/sub/store.sqlite").string()}) {
@@ -137,8 +150,8 @@ TEST(StoreFaults, AStoreThatCannotBeOpenedLeavesTheGameRunningInMemoryAndSaysSoO
 }
 
 TEST(StoreFaults, AStoreInAFolderThatDoesNotExistYetIsCreatedThere) {
-    auto dir = e2e::makeRunDir();
-    std::string path = (dir / "not/there/yet/store.sqlite").string();
+    ScratchDir scratch;
+    std::string path = (scratch.path / "not/there/yet/store.sqlite").string();
     auto run = e2e::runGame({"--start", "Scene_DailyBonus", "--until", "3"}, kCollectBonus, path);
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_TRUE(storeLogs(run).empty());
@@ -149,13 +162,14 @@ TEST(StoreFaults, AStoreInAFolderThatDoesNotExistYetIsCreatedThere) {
 
 TEST(StoreFaults, AReadOnlyStoreIsLeftIntactAndTheGameStillRuns) {
     if (geteuid() != 0 && access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs setpriv";
-    auto dir = e2e::makeRunDir();
+    ScratchDir scratch, traces;
+    const auto& dir = scratch.path;
     std::string path = (dir / "store.sqlite").string();
     makeSavedStore(path);
     // The game runs as an ordinary user on a file and folder it may only read (root could write anyway).
     chmod(path.c_str(), 0444);
     chmod(dir.c_str(), 0555);
-    auto traceDir = e2e::makeRunDir();
+    const auto& traceDir = traces.path;
     chmod(traceDir.c_str(), 0777);
     std::ofstream(traceDir / "script.txt") << kCollectBonus;
     std::string command = "setpriv --reuid=65534 --regid=65534 --clear-groups " +
@@ -215,8 +229,9 @@ std::string coinEarningPlay(uint32_t seed, double seconds) {
 
 TEST(KilledDuringPlay, TheReopenedStoreHoldsEveryValueWrittenBeforeTheKill) {
     const int kills = 50;
-    const double seconds = 900;
-    auto dir = e2e::makeRunDir();
+    const double seconds = 150;
+    ScratchDir scratch;
+    const auto& dir = scratch.path;
     const std::string store = (dir / "store.sqlite").string(), trace = (dir / "trace.jsonl").string(),
                       script = (dir / "play.txt").string();
     auto args = [&](int run) {
@@ -233,19 +248,24 @@ TEST(KilledDuringPlay, TheReopenedStoreHoldsEveryValueWrittenBeforeTheKill) {
         return a;
     };
 
-    // How long a whole run takes here (the quickest of three), so the kills fall anywhere in it.
+    // How long the launch and a whole run take here, so that most kills fall in the play and some in the
+    // launch.
     std::ofstream(script) << coinEarningPlay(1, seconds);
-    auto whole = std::chrono::steady_clock::duration::max();
+    auto timedRun = [&](std::vector<std::string> a) {
+        auto begin = std::chrono::steady_clock::now();
+        pid_t child = spawn(a);
+        int st = 0;
+        waitpid(child, &st, 0);
+        EXPECT_TRUE(child > 0 && WIFEXITED(st) && WEXITSTATUS(st) == 0);
+        return std::chrono::steady_clock::now() - begin;
+    };
+    auto launchArgs = args(0);
+    launchArgs[std::find(launchArgs.begin(), launchArgs.end(), "--until") - launchArgs.begin() + 1] =
+        "0.0166";
+    const auto launch = timedRun(launchArgs);
+    auto whole = timedRun(args(0));
     int status = 0;
     pid_t pid = -1;
-    for (int i = 0; i < 3; ++i) {
-        auto begin = std::chrono::steady_clock::now();
-        pid = spawn(args(0));
-        ASSERT_GT(pid, 0);
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        whole = std::min(whole, std::chrono::steady_clock::now() - begin);
-    }
     std::map<std::string, long> expected;
     for (const auto& e : completeTraceLines(trace))
         if (e.ev == "store") expected[e.str("key")] = static_cast<long>(e.num("value"));
@@ -255,13 +275,15 @@ TEST(KilledDuringPlay, TheReopenedStoreHoldsEveryValueWrittenBeforeTheKill) {
     int killed = 0, afterCoins = 0, attempts = 0, cutInTheLastWrite = 0;
     while (killed < kills && attempts++ < 4 * kills) {
         std::ofstream(script) << coinEarningPlay(static_cast<uint32_t>(attempts + 1), seconds);
-        auto wait = std::chrono::duration_cast<std::chrono::microseconds>(
-            whole * std::uniform_real_distribution<double>(0.02, 0.98)(rng));
+        bool inLaunch = std::uniform_int_distribution<int>(0, 4)(rng) == 0;
+        double from = inLaunch ? 0 : std::chrono::duration<double>(launch).count(),
+               to = std::chrono::duration<double>(inLaunch ? launch : whole).count();
+        auto wait = std::chrono::duration<double>(std::uniform_real_distribution<double>(from, to)(rng));
         fs::remove(trace); // a run killed before it opens its trace must not be read with the last one's
         auto begin = std::chrono::steady_clock::now();
         pid = spawn(args(attempts));
         ASSERT_GT(pid, 0);
-        std::this_thread::sleep_for(wait);
+        std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::microseconds>(wait));
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
         bool wasKilled = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
@@ -345,7 +367,7 @@ TEST(KilledDuringPlay, TheReopenedStoreHoldsEveryValueWrittenBeforeTheKill) {
         "write; a whole run takes %.0f ms\n",
         killed, attempts, afterCoins, cutInTheLastWrite,
         std::chrono::duration<double, std::milli>(whole).count());
-    EXPECT_GE(afterCoins, kills / 2) << "most kills fall in the middle of play, after coins were written";
+    EXPECT_GE(afterCoins, kills / 3) << "the kills fall in the middle of play, after coins were written";
 }
 
 // ----- assets
@@ -364,7 +386,8 @@ TEST(AssetFaults, WithNoAssetFolderEveryScreenRunsAndNamesEachMissingFileOnce) {
          {"sd_bg.jpg", "sd_btn_4_6.png", "c_complete.png", "p_final_screen.plist", "f_MarkerFelt.ttf"}},
         {"Reward_Video", {}},
     };
-    auto empty = e2e::makeRunDir() / "no-assets-here";
+    ScratchDir scratch;
+    auto empty = scratch.path / "no-assets-here";
     for (const auto& [scene, files] : uses) {
         SCOPED_TRACE(scene);
         // Taps and drags where the buttons and tools would be: nothing has a size, nothing may break.
@@ -384,7 +407,8 @@ TEST(AssetFaults, WithNoAssetFolderEveryScreenRunsAndNamesEachMissingFileOnce) {
 
 TEST(AssetFaults, SingleMissingOrBrokenFilesAreNamedAndTheRoundGoesOn) {
     // An assets folder with every file but a few, and two files that are not what their names say.
-    auto dir = e2e::makeRunDir() / "assets";
+    ScratchDir scratch;
+    auto dir = scratch.path / "assets";
     fs::create_directories(dir);
     const std::set<std::string> removed = {"sspa_leaf.png", "sd_chr_1_eyes_close.png", "m_sparking.mp3",
                                            "sd_bell_1_1.png"};

@@ -1,0 +1,197 @@
+// The game's own screens, in process, on SDL's OpenGL renderer offscreen at 1096 x 640 (llvmpipe on a machine
+// without a GPU):
+//  1. every frame of the cat's whole round (tests/e2e/scripts/round_cat.txt) updated, drawn and read back, so
+//     each screen's busiest moments (particles, popups, fades, the page turn) are in its figures: median,
+//     99th percentile and worst frame per screen;
+//  2. each screen's creation, with a cold texture cache (fresh file and texture caches) and a warm one, and
+//  its
+//     first frame drawn after it (where the pictures reach the GPU).
+// Usage: bench_round_scenes [runs of part 2, default 5]
+
+#include "app/NativeEntry.h"
+#include "engine/automation/Script.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Director.h"
+#include "engine/sdl/DesktopPlatform.h"
+#include "engine/sdl/SdlAudioPlayer.h"
+#include "engine/sdl/SdlFonts.h"
+#include "engine/sdl/SdlRenderer.h"
+#include "engine/services/Clock.h"
+#include "engine/services/KeyValueStore.h"
+#include "engine/services/Services.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+const std::string kAssets = FURBELLIA_ASSETS_DIR;
+
+double msSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+}
+
+void freshServices() {
+    auto resources = std::make_unique<engine::FileResources>(kAssets);
+    resources->setTextMeasurer(&engine::sdl::measureText);
+    engine::Services::setResources(std::move(resources));
+}
+
+/// Starts the game as the binary does, without its command line: a memory store, no sound, a fixed day.
+void launchGame() {
+    freshServices();
+    engine::Services::setStore(std::make_unique<engine::MemoryKeyValueStore>());
+    engine::Services::setAudio(std::make_unique<engine::sdl::SilentAudioPlayer>());
+    engine::Services::setPlatform(std::make_unique<engine::sdl::DesktopPlatform>(false));
+    engine::setToday(engine::Date{2026, 12, 23});
+    furbellia_native_init(nullptr);
+    engine::Application::getInstance()->applicationDidFinishLaunching();
+}
+
+/// One frame as a window shows it: update, draw, and wait until the GPU has really drawn it.
+double frame(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl) {
+    auto start = Clock::now();
+    auto* director = engine::Director::getInstance();
+    director->mainLoop();
+    renderer.beginFrame();
+    director->drawScene(renderer);
+    Uint32 pixel = 0;
+    SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderReadPixels(sdl, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+    SDL_RenderPresent(sdl);
+    return msSince(start);
+}
+
+void wholeRound(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl) {
+    std::ifstream in(std::string(FURBELLIA_ASSETS_DIR) + "/../tests/e2e/scripts/round_cat.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    auto script = engine::automation::parseScript(text.str(), error);
+    if (!script) {
+        std::printf("round script: %s\n", error.c_str());
+        return;
+    }
+    launchGame();
+    auto* director = engine::Director::getInstance();
+    auto& input = director->getEventDispatcher();
+    struct Worst {
+        double ms = 0;
+        double t = 0;
+    };
+    std::map<std::string, std::vector<double>> times;
+    std::map<std::string, Worst> worst;
+    const uint64_t frames = script->lastFrame() + 60;
+    size_t next = 0;
+    using K = engine::automation::ScriptStep::Kind;
+    for (uint64_t f = 0; f < frames; ++f) {
+        for (; next < script->steps.size() && script->steps[next].frame <= f; ++next) {
+            const auto& step = script->steps[next];
+            if (step.kind == K::Down) input.touchBegan(0, step.point);
+            if (step.kind == K::Move) input.touchMoved(0, step.point);
+            if (step.kind == K::Up) input.touchEnded(0, step.point);
+            if (step.kind == K::KeyBack)
+                input.keyPressed(engine::KeyCode::Back), input.keyReleased(engine::KeyCode::Back);
+        }
+        std::string scene = director->getRunningScene() ? director->getRunningScene()->getName() : "none";
+        if (director->getActiveTransition()) scene += " (coming in)";
+        double ms = frame(renderer, sdl);
+        times[scene].push_back(ms);
+        if (ms > worst[scene].ms) worst[scene] = {ms, static_cast<double>(f) / 60.0};
+    }
+    std::vector<double> all;
+    std::printf("Frames of the cat's whole round (update + draw + read back), by running screen:\n");
+    std::printf("  %-30s %7s %8s %8s %8s  %s\n", "screen", "frames", "median", "p99", "worst", "worst at");
+    for (const auto& [scene, v] : times) {
+        all.insert(all.end(), v.begin(), v.end());
+        std::printf("  %-30s %7zu %6.2f ms %6.2f ms %6.2f ms  %.2f s\n", scene.c_str(), v.size(),
+                    percentile(v, 0.5), percentile(v, 0.99), worst[scene].ms, worst[scene].t);
+    }
+    std::printf("  %-30s %7zu %6.2f ms %6.2f ms %6.2f ms\n", "all", all.size(), percentile(all, 0.5),
+                percentile(all, 0.99), percentile(all, 1.0));
+}
+
+void creation(SDL_Renderer* sdl, int runs) {
+    launchGame();
+    auto* director = engine::Director::getInstance();
+    // Let the home screen's intro settle, so creating scenes does not race its transition.
+    for (int i = 0; i < 10; ++i)
+        director->mainLoop();
+    std::printf("\nScreen creation (createScene) and its first frame drawn, median of %d runs:\n", runs);
+    std::printf("  %-18s %12s %12s %14s %14s\n", "screen", "create cold", "create warm", "1st frame cold",
+                "1st frame warm");
+    for (const auto& name : engine::SceneRegistry::names()) {
+        std::vector<double> createCold, createWarm, drawCold, drawWarm;
+        for (int run = 0; run < runs; ++run) {
+            // Cold: every picture's header, particle file and texture is read again; warm: the same screen
+            // once more with those caches full.
+            freshServices();
+            engine::sdl::SdlRenderer renderer(sdl, {1096, 640});
+            for (bool warm : {false, true}) {
+                auto start = Clock::now();
+                auto scene = engine::SceneRegistry::create(name);
+                double made = msSince(start);
+                director->replaceScene(std::move(scene));
+                double drawn = frame(renderer, sdl);
+                (warm ? createWarm : createCold).push_back(made);
+                (warm ? drawWarm : drawCold).push_back(drawn);
+            }
+            frame(renderer, sdl); // the replaced screens go before their renderer does
+        }
+        std::printf("  %-18s %9.2f ms %9.2f ms %11.2f ms %11.2f ms\n", name.c_str(),
+                    percentile(createCold, 0.5), percentile(createWarm, 0.5), percentile(drawCold, 0.5),
+                    percentile(drawWarm, 0.5));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::printf("no video: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 1096, 640, SDL_WINDOW_HIDDEN);
+    SDL_Renderer* sdl =
+        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE)
+               : nullptr;
+    if (!sdl) {
+        std::printf("no OpenGL renderer: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(sdl, &info);
+    std::printf("renderer: %s\n\n", info.name);
+    {
+        engine::sdl::SdlRenderer renderer(sdl, {1096, 640});
+        wholeRound(renderer, sdl);
+    }
+    creation(sdl, runs);
+    engine::Director::resetInstance();
+    game::releaseApplication();
+    engine::Services::reset();
+    engine::sdl::closeFonts();
+    SDL_DestroyRenderer(sdl);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
