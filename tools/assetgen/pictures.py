@@ -461,7 +461,7 @@ def complete_popup(cv):
         c.fill()
     ui.panel(c, 238, 90, 620, 420, "#FFF6E4", "#FF8A3A", 50)
     ui.ribbon(c, 548, 500, 360, 76, "#FF6FA8", "Well done!", 50)
-    for (x, y, r, rot) in ((438, 580, 44, 12), (548, 600, 58, 0), (658, 580, 44, -12)):
+    for (x, y, r, rot) in ((438, 566, 40, 12), (548, 578, 52, 0), (658, 566, 40, -12)):
         star_path(c, x, y, r, r * 0.46, 5, rot, 0.1)
         paint(c, "#FFD23F", "#B8700C", 6)
         highlight(c, x - r * 0.2, y + r * 0.25, r * 0.22, r * 0.14, 0.7)
