@@ -632,6 +632,19 @@ def item_button(cat, k, w, h):
     return local(w, h, draw)
 
 
+def held_scissors(cv, open_):
+    # The salon turns the scissors 50 degrees clockwise and runs them along the eye line (the cat's
+    # at y 470): drawn small in the upper left of the box, they then lie almost level, blades to
+    # the left, wholly 11 or more above the node, on the fringe rather than over the eyes.
+    c = cv.ctx
+    s = 0.66
+    c.save()
+    c.translate(29, 77)
+    c.rotate(math.radians(160))
+    ui.scissors(c, 0, -4 * s, s, open_)
+    c.restore()
+
+
 def tool_shower(cv):
     ui.shower(cv.ctx, 0, 0, 1.0)
 
@@ -793,8 +806,8 @@ def table_of_pictures():
     P["shs_comb.png"] = local(130, 90, lambda cv: ui.comb(cv.ctx, 65, 48, 1.1))
     P["shs_dryer_1.png"] = local(150, 120, lambda cv: ui.dryer(cv.ctx, 80, 68, 1.05, False))
     P["shs_dryer_2.png"] = local(150, 120, lambda cv: ui.dryer(cv.ctx, 80, 68, 1.05, True))
-    P["shs_sccissor_1.png"] = local(110, 110, lambda cv: ui.scissors(cv.ctx, 55, 50, 1.05, False))
-    P["shs_sccissor_2.png"] = local(110, 110, lambda cv: ui.scissors(cv.ctx, 55, 50, 1.05, True))
+    P["shs_sccissor_1.png"] = local(110, 110, lambda cv: held_scissors(cv, False))
+    P["shs_sccissor_2.png"] = local(110, 110, lambda cv: held_scissors(cv, True))
     trays = {"sspa_tool_1.png": ("soap", "#BDEBFF"), "sspa_tool_2.png": ("shower", "#C8F0FF"),
              "sspa_tool_3.png": ("towel", "#FFE0EE"), "sspa_tool_4.png": ("pin", "#FFF0C0"),
              "sspa_tool_5.png": ("brush", "#E8DCFF"), "shs_tool_1.png": ("shampoo", "#FFE0EE"),
