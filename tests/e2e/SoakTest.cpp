@@ -121,7 +121,11 @@ const std::vector<Segment>& segments() {
     static const std::vector<Segment> list = {
         {"Scene_Home", {}, "", 0.5},
         {"Scene_Home", {"--set", "ARRVAL=7"}, "at 6.6 tap 978 370\n", 6.7},
+        // a bonus due again (the third, at a count of 4) and one collected: the bonus screen's two ways in
+        // and out
+        {"Scene_Home", {"--set", "ARRVAL=2", "--set", "DBCOUNT=4"}, "at 6.6 tap 978 370\n", 6.7},
         {"Scene_DailyBonus", {}, "", 0.5},
+        {"Scene_DailyBonus", {}, "at 1.5 tap 968 100\n", 1.6},
         {"Scene_Selection", {}, "", 0.5},
         {"Scene_Loading", {"--set", "spa=1"}, "", 0.5},
         {"Scene_Spa", {"--set", "spa=2"}, "", 0.5},
@@ -161,7 +165,7 @@ TEST(Soak, RandomPlayThroughEveryScreenKeepsTheRulesAndNeverCrashes) {
 
     // A part longer than a few minutes is cut into runs, so a game that quits (the exit dialog's yes) or
     // strands itself costs only its own run.
-    const double runLength = 40;
+    const double runLength = 30;
     int run = 0;
     for (size_t i = 0; i < parts.size(); ++i) {
         const Segment& part = parts[i];
