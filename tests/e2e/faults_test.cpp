@@ -79,10 +79,11 @@ pid_t spawn(const std::vector<std::string>& argv) {
     return pid;
 }
 
-/// The complete lines of a trace that may have been cut by a kill.
-std::vector<e2e::TraceEvent> completeTraceLines(const fs::path& file) {
+/// The complete lines of a trace that may have been cut by a kill; `cut` tells whether it ends inside a line.
+std::vector<e2e::TraceEvent> completeTraceLines(const fs::path& file, bool* cut = nullptr) {
     std::vector<e2e::TraceEvent> out;
     std::string text = readFile(file);
+    if (cut) *cut = !text.empty() && text.back() != '\n';
     size_t start = 0;
     for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) {
         std::string line = text.substr(start, nl - start);
@@ -294,7 +295,10 @@ TEST(KilledDuringPlay, TheReopenedStoreHoldsEveryValueWrittenBeforeTheKill) {
 
         // What the run wrote: the launch's --set values first (all done once the trace shows the game
         // running; a kill before that may leave any of them undone), then every store event in the trace.
-        auto lines = completeTraceLines(trace);
+        bool cut = false;
+        auto lines = completeTraceLines(trace, &cut);
+        // The trace is written a whole line at a time, so a kill never leaves half a line.
+        EXPECT_FALSE(cut) << "run " << attempts << " left half a trace line";
         bool started = false;
         for (const auto& e : lines)
             started = started || e.ev != "log";
