@@ -162,19 +162,25 @@ TEST(StoreFaults, AStoreInAFolderThatDoesNotExistYetIsCreatedThere) {
 }
 
 TEST(StoreFaults, AReadOnlyStoreIsLeftIntactAndTheGameStillRuns) {
-    if (geteuid() != 0 && access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs setpriv";
+    // Root may write anyway, so as root the game runs as an ordinary user.
+    const bool root = geteuid() == 0;
+    const std::string asUser = root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    if (root && (access("/usr/bin/setpriv", X_OK) != 0 ||
+                 std::system((asUser + "test -x " + e2e::shellQuote(FURBELLIA_BINARY) + " -a -r " +
+                              e2e::shellQuote(kAssets + "/MANIFEST"))
+                                 .c_str()) != 0))
+        GTEST_SKIP() << "as root this needs setpriv and a build an ordinary user can run";
     ScratchDir scratch, traces;
     const auto& dir = scratch.path;
     std::string path = (dir / "store.sqlite").string();
     makeSavedStore(path);
-    // The game runs as an ordinary user on a file and folder it may only read (root could write anyway).
+    // A store file and folder the game may only read.
     chmod(path.c_str(), 0444);
     chmod(dir.c_str(), 0555);
     const auto& traceDir = traces.path;
     chmod(traceDir.c_str(), 0777);
     std::ofstream(traceDir / "script.txt") << kCollectBonus;
-    std::string command = "setpriv --reuid=65534 --regid=65534 --clear-groups " +
-                          e2e::shellQuote(FURBELLIA_BINARY) + " --headless --assets " +
+    std::string command = asUser + e2e::shellQuote(FURBELLIA_BINARY) + " --headless --assets " +
                           e2e::shellQuote(kAssets) + " --store " + e2e::shellQuote(path) +
                           " --start Scene_DailyBonus --until 3 --script " +
                           e2e::shellQuote((traceDir / "script.txt").string()) + " --trace " +
