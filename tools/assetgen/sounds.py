@@ -13,6 +13,7 @@ PEAK = 10 ** (-1.5 / 20)          # -1.5 dBFS, under the -1 dBFS ceiling
 # Dense sounds (meow, buzz, coin, pop-up) normalised to the same peak as a sparse one sound far
 # louder; no effect is left above this RMS, so none of them jumps out next to the voices.
 RMS_CEILING = 10 ** (-12.0 / 20)
+VOICE_PEAK = 10 ** (-2.5 / 20)
 LOOPED = {"m_shower.mp3"}           # effects the scenes play in a loop
 VOICE = ["-v", "en+f4", "-p", "70", "-s", "150"]
 
@@ -305,7 +306,9 @@ def speak(words, pitch="70", speed="150", tmp=None):
     x = read_wav(path)
     loud = np.flatnonzero(np.abs(x) > 0.01)
     x = x[max(0, loud[0] - 200): loud[-1] + 800]
-    return fft_filter(x, 90, None)
+    x = fft_filter(x, 90, None)
+    # a gentle squash of the peaks, so the words carry over the music as well as the animals do
+    return np.tanh(1.8 * x / np.abs(x).max())
 
 
 def with_chime(voice, pre=0.0):
@@ -409,13 +412,13 @@ def build(out_dir):
     """Write every sound; returns {name: seconds}."""
     made = {}
     with tempfile.TemporaryDirectory() as tmp:
-        def emit(name, x, loop=False):
+        def emit(name, x, loop=False, peak=PEAK):
             x = np.asarray(x, dtype=np.float64)
             if name in LOOPED:
                 x = fades(x, 0.003, 0.003)   # just enough not to click when it starts or stops
             elif not loop:
                 x = fades(x)
-            x = x / max(1e-9, np.abs(x).max()) * PEAK
+            x = x / max(1e-9, np.abs(x).max()) * peak
             rms = float(np.sqrt(np.mean(x * x)))
             if not loop and rms > RMS_CEILING:
                 x = x * (RMS_CEILING / rms)
@@ -439,10 +442,12 @@ def build(out_dir):
                    "m_spray.mp3": spray, "m_cat.mp3": cat, "m_lion.mp3": lion, "m_zebra.mp3": zebra}
         for name, fn in effects.items():
             emit(name, fn())
-        emit("m_select.mp3", speak("Choose your pet!", tmp=tmp))
+        # squashed voices overshoot more in the encoder, so they get a lower peak
+        emit("m_select.mp3", speak("Choose your pet!", tmp=tmp), peak=VOICE_PEAK)
         play = speak("Let's play!", pitch="75", speed="155", tmp=tmp)
-        emit("m_play.mp3", play)
+        emit("m_play.mp3", play, peak=VOICE_PEAK)
         for i, word in enumerate(CHEERS):
-            emit("m_random_%d.mp3" % (i + 1), speak(word, pitch=str(72 + (i % 3) * 6), speed="145", tmp=tmp))
+            emit("m_random_%d.mp3" % (i + 1), speak(word, pitch=str(72 + (i % 3) * 6), speed="145", tmp=tmp),
+                 peak=VOICE_PEAK)
         emit("m_bg.mp3", music(), loop=True)
     return made
