@@ -1,12 +1,12 @@
 // The game's own screens, in process, on SDL's OpenGL renderer offscreen at 1096 x 640 (llvmpipe on a machine
 // without a GPU):
-//  1. every frame of the cat's whole round (tests/e2e/scripts/round_cat.txt) updated, drawn and read back, so
+//  - every frame of the cat's whole round (tests/e2e/scripts/round_cat.txt) updated, drawn and read back, so
 //     each screen's busiest moments (particles, popups, fades, the page turn) are in its figures: median,
 //     99th percentile and worst frame per screen;
-//  2. each screen's creation, with a cold texture cache (fresh file and texture caches) and a warm one, and
+//  - each screen's creation, with a cold texture cache (fresh file and texture caches) and a warm one, and
 //  its
 //     first frame drawn after it (where the pictures reach the GPU).
-// Usage: bench_round_scenes [runs of part 2, default 5]
+// Usage: bench_round_scenes [runs of the creation measure, default 5]
 
 #include "app/NativeEntry.h"
 #include "engine/automation/Script.h"
