@@ -1,11 +1,10 @@
 // The game's own screens, in process, on SDL's OpenGL renderer offscreen at 1096 x 640 (llvmpipe on a machine
 // without a GPU):
 //  - every frame of the cat's whole round (tests/e2e/scripts/round_cat.txt) updated, drawn and read back, so
-//     each screen's busiest moments (particles, popups, fades, the page turn) are in its figures: median,
-//     99th percentile and worst frame per screen;
-//  - each screen's creation, with a cold texture cache (fresh file and texture caches) and a warm one, and
-//  its
-//     first frame drawn after it (where the pictures reach the GPU).
+//    each screen's busiest moments (particles, popups, fades, the page turn) are in its figures: median, 99th
+//    percentile and worst frame per screen;
+//  - each screen's creation with a cold texture cache (fresh file and texture caches) and a warm one, and the
+//    first frame drawn after it (where the pictures reach the GPU).
 // Usage: bench_round_scenes [runs of the creation measure, default 5]
 
 #include "app/NativeEntry.h"
