@@ -3,6 +3,7 @@
 //  - every frame of the cat's whole round (tests/e2e/scripts/round_cat.txt) updated, drawn and read back, so
 //    each screen's busiest moments (particles, popups, fades, the page turn) are in its figures: median, 99th
 //    percentile and worst frame per screen;
+//  - the same round with every picture loaded beforehand, which shows what the loading costs;
 //  - each screen's creation with a cold texture cache (fresh file and texture caches) and a warm one, and the
 //    first frame drawn after it (where the pictures reach the GPU).
 // Usage: bench_round_scenes [runs of the creation measure, default 5]
@@ -75,7 +76,18 @@ double frame(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl) {
     return msSince(start);
 }
 
-void wholeRound(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl) {
+/// Loads every picture of the assets into the renderer's texture cache.
+void preloadEverything(engine::sdl::SdlRenderer& renderer) {
+    std::ifstream manifest(kAssets + "/MANIFEST");
+    for (std::string line; std::getline(manifest, line);) {
+        auto tab = line.find('\t');
+        if (tab == std::string::npos) continue;
+        std::string kind = line.substr(tab + 1, 3);
+        if (kind == "png" || kind == "jpg") renderer.texture(line.substr(0, tab));
+    }
+}
+
+void wholeRound(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl, bool preloaded) {
     std::ifstream in(std::string(FURBELLIA_ASSETS_DIR) + "/../tests/e2e/scripts/round_cat.txt");
     std::stringstream text;
     text << in.rdbuf();
@@ -86,6 +98,7 @@ void wholeRound(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl) {
         return;
     }
     launchGame();
+    if (preloaded) preloadEverything(renderer);
     auto* director = engine::Director::getInstance();
     auto& input = director->getEventDispatcher();
     struct Worst {
@@ -113,7 +126,8 @@ void wholeRound(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl) {
         if (ms > worst[scene].ms) worst[scene] = {ms, static_cast<double>(f) / 60.0};
     }
     std::vector<double> all;
-    std::printf("Frames of the cat's whole round (update + draw + read back), by running screen:\n");
+    std::printf("Frames of the cat's whole round (update + draw + read back), by running screen%s:\n",
+                preloaded ? ", every picture loaded beforehand" : "");
     std::printf("  %-30s %7s %8s %8s %8s  %s\n", "screen", "frames", "median", "p99", "worst", "worst at");
     for (const auto& [scene, v] : times) {
         all.insert(all.end(), v.begin(), v.end());
@@ -182,7 +196,12 @@ int main(int argc, char** argv) {
     std::printf("renderer: %s\n\n", info.name);
     {
         engine::sdl::SdlRenderer renderer(sdl, {1096, 640});
-        wholeRound(renderer, sdl);
+        wholeRound(renderer, sdl, false);
+    }
+    {
+        // The same with the texture cache filled first: what is left is drawing alone.
+        engine::sdl::SdlRenderer renderer(sdl, {1096, 640});
+        wholeRound(renderer, sdl, true);
     }
     creation(sdl, runs);
     engine::Director::resetInstance();
