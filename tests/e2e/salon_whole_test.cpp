@@ -3,6 +3,7 @@
 #include "support/GameRun.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -42,7 +43,8 @@ TEST_P(SalonWholeRun, ReachesTheDressUpRoom) {
     const SalonRun& c = GetParam();
     const std::string script = readScript(c.animal);
     ASSERT_FALSE(script.empty());
-    const auto captures = std::filesystem::temp_directory_path() / "furbellia-salon-captures" / c.animal;
+    const auto captures = std::filesystem::temp_directory_path() /
+                          ("furbellia-salon-captures-" + std::to_string(getpid())) / c.animal;
     std::filesystem::create_directories(captures);
 
     auto run = e2e::runGame({"--start", "Scene_HairSalon", "--set", "spa=" + std::to_string(c.spa),

@@ -2,6 +2,7 @@
 #include "engine/automation/Script.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -140,7 +141,8 @@ TEST(AutomationScript, MalformedLinesAreNamedByNumber) {
 }
 
 TEST(AutomationScript, RecordedLinesReplayOnTheirFrameWithTheSamePoints) {
-    auto path = std::filesystem::temp_directory_path() / "furbellia-recorder-test.txt";
+    auto path = std::filesystem::temp_directory_path() /
+                ("furbellia-recorder-test-" + std::to_string(getpid()) + ".txt");
     engine::automation::ScriptRecorder recorder;
     ASSERT_TRUE(recorder.open(path.string()));
     std::vector<ScriptStep> live;

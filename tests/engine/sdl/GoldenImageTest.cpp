@@ -13,6 +13,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -60,7 +61,8 @@ protected:
 
     /// Captures the engine's current frame and compares it with golden/NAME.
     void expectMatchesGolden(const std::string& name) {
-        auto actual = std::filesystem::temp_directory_path() / ("furbellia-golden-" + name);
+        auto actual = std::filesystem::temp_directory_path() /
+                      ("furbellia-golden-" + std::to_string(getpid()) + "-" + name);
         ASSERT_TRUE(renderer_->capturePng([&] { engine::Director::getInstance()->drawScene(*renderer_); },
                                           actual.string()));
         auto reference = std::filesystem::path(kGolden) / name;

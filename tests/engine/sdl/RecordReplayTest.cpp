@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -118,7 +119,8 @@ std::vector<std::string> traceEvents(const std::filesystem::path& file) {
 
 TEST(RecordReplay, AWindowRecordingReplaysHeadlessToTheSameTrace) {
     TestApplication app;
-    auto dir = std::filesystem::temp_directory_path() / "furbellia-record-replay";
+    auto dir =
+        std::filesystem::temp_directory_path() / ("furbellia-record-replay-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::string assets = std::string(FURBELLIA_SOURCE_DIR) + "/tests/engine/sdl/data";
