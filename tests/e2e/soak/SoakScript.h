@@ -1,7 +1,8 @@
 #pragma once
 
-// Seeded random play for the soak: taps, drags, rubs and back keys, aimed mostly where a child's finger goes
-// (the tool trays on the right, the side bar and buttons on the left, the animal in the middle).
+// Seeded random play for the soak: taps, drags, rubs, back keys and short trips to the background, aimed
+// mostly where a child's finger goes (the tool trays on the right, the side bar and buttons on the left, the
+// animal in the middle).
 
 #include <cstdint>
 #include <random>
@@ -83,10 +84,14 @@ inline std::string makeScript(uint32_t seed, double start, double seconds) {
             out << at << "tap " << text(pointIn(kLeftBar)) << '\n';
         } else if (pick < 88) {
             out << at << "tap " << text(pointIn(kPopupButtons)) << '\n';
-        } else if (pick < 97) {
+        } else if (pick < 96) {
             double d = uniform(0.2f, 2.0f);
             out << at << "drag " << text(pointIn(kWholeScreen)) << ' ' << text(pointIn(kWholeScreen)) << ' '
                 << d << '\n';
+            used = d + 0.1;
+        } else if (pick < 97) { // the phone goes to sleep for a moment and wakes up
+            double d = uniform(0.3f, 3.0f);
+            out << at << "background\nat " << clock(t + d) << " foreground\n";
             used = d + 0.1;
         } else {
             out << at << "key back\n";
