@@ -84,8 +84,9 @@ struct AffineTransform {
     constexpr Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     /// The transform that applies `first`, then this one.
     constexpr AffineTransform operator*(const AffineTransform& first) const {
-        return {a * first.a + c * first.b,   b * first.a + d * first.b,   a * first.c + c * first.d,
-                b * first.c + d * first.d,   a * first.tx + c * first.ty + tx, b * first.tx + d * first.ty + ty};
+        return {a * first.a + c * first.b,        b * first.a + d * first.b,
+                a * first.c + c * first.d,        b * first.c + d * first.d,
+                a * first.tx + c * first.ty + tx, b * first.tx + d * first.ty + ty};
     }
     AffineTransform inverse() const {
         float det = a * d - b * c;
@@ -95,10 +96,24 @@ struct AffineTransform {
     }
 };
 
+/// Axis-aligned box around the rectangle (0, 0, size) once `transform` has moved, turned and scaled it.
+inline Rect boundingBoxOf(const AffineTransform& transform, Size size) {
+    const Vec2 corners[4] = {transform.apply({0, 0}), transform.apply({size.width, 0}),
+                             transform.apply({size.width, size.height}), transform.apply({0, size.height})};
+    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+    for (const Vec2& c : corners) {
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y);
+        maxY = std::max(maxY, c.y);
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
 /// Blend factors as GL constants (the particle file format stores them this way).
 struct BlendFunc {
-    uint32_t src = 1;      // GL_ONE (textures are premultiplied when drawn)
-    uint32_t dst = 0x303;  // GL_ONE_MINUS_SRC_ALPHA
+    uint32_t src = 1;     // GL_ONE (textures are premultiplied when drawn)
+    uint32_t dst = 0x303; // GL_ONE_MINUS_SRC_ALPHA
     static constexpr BlendFunc alphaPremultiplied() { return {1, 0x303}; }
     static constexpr BlendFunc alphaNonPremultiplied() { return {0x302, 0x303}; }
     static constexpr BlendFunc additive() { return {0x302, 1}; }

@@ -14,30 +14,12 @@ std::unique_ptr<Menu> Menu::create() {
     return std::make_unique<Menu>();
 }
 
-namespace {
-// Axis-aligned box of a node's content rectangle in design space.
-Rect worldBox(const Node* node) {
-    AffineTransform t = node->getNodeToWorldTransform();
-    Size s = node->getContentSize();
-    Vec2 p[4] = {t.apply({0, 0}), t.apply({s.width, 0}), t.apply({s.width, s.height}),
-                 t.apply({0, s.height})};
-    float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
-    for (const Vec2& q : p) {
-        minX = std::min(minX, q.x);
-        maxX = std::max(maxX, q.x);
-        minY = std::min(minY, q.y);
-        maxY = std::max(maxY, q.y);
-    }
-    return {minX, minY, maxX - minX, maxY - minY};
-}
-} // namespace
-
 MenuItemImage* Menu::itemForTouch(Vec2 worldPoint) const {
     const auto& kids = getChildren();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
         auto* item = dynamic_cast<MenuItemImage*>(*it);
         if (!item || !item->isVisible() || !item->isEnabled()) continue;
-        Rect box = worldBox(item);
+        Rect box = item->getWorldBoundingBox();
         if (box.size.width <= 0 || box.size.height <= 0) continue;
         if (box.containsPoint(worldPoint)) return item;
     }

@@ -203,17 +203,11 @@ Vec2 Node::convertToWorldSpace(Vec2 local) const {
 }
 
 Rect Node::getBoundingBox() const {
-    AffineTransform t = getNodeToParentTransform();
-    float w = contentSize_.width, h = contentSize_.height;
-    Vec2 p[4] = {t.apply({0, 0}), t.apply({w, 0}), t.apply({w, h}), t.apply({0, h})};
-    float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
-    for (const Vec2& q : p) {
-        minX = std::min(minX, q.x);
-        maxX = std::max(maxX, q.x);
-        minY = std::min(minY, q.y);
-        maxY = std::max(maxY, q.y);
-    }
-    return {minX, minY, maxX - minX, maxY - minY};
+    return boundingBoxOf(getNodeToParentTransform(), contentSize_);
+}
+
+Rect Node::getWorldBoundingBox() const {
+    return boundingBoxOf(getNodeToWorldTransform(), contentSize_);
 }
 
 bool Node::isVisibleInTree() const {

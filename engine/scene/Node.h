@@ -76,6 +76,8 @@ public:
     /// Axis-aligned box of the transformed content rectangle, in the parent's coordinates. Hidden and
     /// transparent nodes keep theirs.
     Rect getBoundingBox() const;
+    /// The same box in design (scene) coordinates, which is where touches arrive.
+    Rect getWorldBoundingBox() const;
 
     // --- look
     // --------------------------------------------------------------------------------------------------

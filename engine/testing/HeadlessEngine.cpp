@@ -271,19 +271,7 @@ bool HeadlessEngine::isDrawn(const std::string& pictureOrText) {
 }
 
 Rect HeadlessEngine::worldBox(const Node* node) {
-    if (!node) return {};
-    AffineTransform t = node->getNodeToWorldTransform();
-    Size s = node->getContentSize();
-    Vec2 p[4] = {t.apply({0, 0}), t.apply({s.width, 0}), t.apply({s.width, s.height}),
-                 t.apply({0, s.height})};
-    float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
-    for (const Vec2& q : p) {
-        minX = std::min(minX, q.x);
-        maxX = std::max(maxX, q.x);
-        minY = std::min(minY, q.y);
-        maxY = std::max(maxY, q.y);
-    }
-    return {minX, minY, maxX - minX, maxY - minY};
+    return node ? node->getWorldBoundingBox() : Rect{};
 }
 
 Vec2 HeadlessEngine::worldCentre(const Node* node) {
