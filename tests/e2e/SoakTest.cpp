@@ -174,7 +174,9 @@ TEST(Soak, RandomPlayThroughEveryScreenKeepsTheRulesAndNeverCrashes) {
             uint32_t seed = baseSeed + static_cast<uint32_t>(run) * 7919u;
             std::string script = part.detour + soak::makeScript(seed, part.detourEnds, length);
             double until = part.detourEnds + length + 1;
-            std::vector<std::string> args = {"--start", part.scene, "--until", std::to_string(until)};
+            // A fixed day, so a replay on another day plays the same.
+            std::vector<std::string> args = {"--start", part.scene,  "--until", std::to_string(until),
+                                             "--date",  "2026-12-23"};
             args.insert(args.end(), part.args.begin(), part.args.end());
             auto result = e2e::runGame(args, script, store);
 
