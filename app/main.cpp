@@ -3,8 +3,7 @@
 
 // The desktop starts the game the way the phone's Java side does, then lets the runtime drive it.
 int main(int argc, char** argv) {
-    furbellia_native_init(nullptr);
-    int status = engine::runApplication(argc, argv);
+    int status = engine::runApplication(argc, argv, [] { furbellia_native_init(nullptr); });
     game::releaseApplication();
     return status;
 }

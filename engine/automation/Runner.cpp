@@ -93,8 +93,9 @@ SDL_Renderer* createSdlRenderer(SDL_Window* window, bool vsync, bool headless) {
 
 class Session {
 public:
-    explicit Session(Options options, Script script)
-        : options_(std::move(options)), script_(std::move(script)) {}
+    Session(Options options, Script script, std::function<void()> createApplication)
+        : options_(std::move(options)), script_(std::move(script)),
+          createApplication_(std::move(createApplication)) {}
     ~Session();
     int run();
 
@@ -111,6 +112,7 @@ private:
 
     Options options_;
     Script script_;
+    std::function<void()> createApplication_;
     size_t nextStep_ = 0;
     uint64_t frame_ = 0;
     bool quit_ = false;
@@ -150,6 +152,14 @@ int Session::run() {
     }
     if (!options_.tracePath.empty() && !Trace::open(options_.tracePath))
         return usageError("option --trace: cannot write '" + options_.tracePath + "'");
+    // Made once the trace is open, so whatever the application logs while it is being made is traced too.
+    if (createApplication_) createApplication_();
+    // Screens usually register when the application is made, so a wrong name is caught before anything runs.
+    if (!options_.startScene.empty()) {
+        auto known = SceneRegistry::names();
+        if (!known.empty() && std::find(known.begin(), known.end(), options_.startScene) == known.end())
+            return unknownScene(options_.startScene);
+    }
 
     if (options_.headless) {
         // Whatever the environment says: no display, and no sound card (SDL's dummy audio would run in real
@@ -483,7 +493,7 @@ bool readWholeFile(const std::string& path, std::string& out) {
 
 } // namespace
 
-int runApplication(int argc, char** argv) {
+int runApplication(int argc, char** argv, std::function<void()> createApplication) {
     std::string error;
     auto options = automation::parseOptions(argc, argv, error);
     if (!options) return usageError(error);
@@ -496,13 +506,7 @@ int runApplication(int argc, char** argv) {
         if (!parsed) return usageError("script " + options->scriptPath + " " + error);
         script = std::move(*parsed);
     }
-    // Screens usually register when the application is made, so a wrong name is caught before anything runs.
-    if (!options->startScene.empty()) {
-        auto known = SceneRegistry::names();
-        if (!known.empty() && std::find(known.begin(), known.end(), options->startScene) == known.end())
-            return unknownScene(options->startScene);
-    }
-    Session session(std::move(*options), std::move(script));
+    Session session(std::move(*options), std::move(script), std::move(createApplication));
     return session.run();
 }
 
