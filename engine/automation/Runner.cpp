@@ -22,6 +22,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #ifndef FURBELLIA_ASSETS_DIR
 #define FURBELLIA_ASSETS_DIR "assets"
@@ -142,6 +145,12 @@ Session::~Session() {
 }
 
 int Session::run() {
+#ifdef __GLIBC__
+    // Decoded pictures and their textures are big and go with their screen; a fixed threshold keeps such
+    // blocks in their own mappings, so freeing them gives the memory back instead of leaving the heap at
+    // its peak (glibc would otherwise raise the threshold past picture sizes after the first free).
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     if (!options_.recordPath.empty() && !recorder_.open(options_.recordPath))
         return usageError("option --record: cannot write '" + options_.recordPath + "'");
     if (!options_.captureDir.empty()) {

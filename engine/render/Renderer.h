@@ -3,10 +3,14 @@
 #include "engine/base/Types.h"
 
 #include <functional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
+
+class Node;
 
 /// Four corners of a quad in design space: bottom-left, bottom-right, top-right, top-left.
 struct Quad {
@@ -19,6 +23,12 @@ struct TexturedQuad {
     Quad corners;
     Rect uv{0, 0, 1, 1};
     Color4B color;
+};
+
+/// What the live scenes may draw: their pictures, and their labels' texts with the font file of each.
+struct PicturesInUse {
+    std::set<std::string> pictures;
+    std::set<std::pair<std::string, std::string>> texts;
 };
 
 /// What the nodes need from a drawing backend. Coordinates are design coordinates; the backend maps them to
@@ -46,10 +56,21 @@ public:
         else
             drawIncoming(*this);
     }
+
+    /// After a scene change: a backend that caches pictures may let go of any the live scenes do not use.
+    virtual void retainOnly(const PicturesInUse& inUse) { (void)inUse; }
+    /// Pictures about to be shown (a scene coming in): a backend may load them ahead, a slice per frame.
+    virtual void prefetch(const std::vector<std::string>& files) { (void)files; }
+    /// Called once a frame after drawing: spends a little time on the pictures asked for by `prefetch`.
+    virtual void prefetchStep() {}
 };
 
 /// The quad of a rectangle given in a node's content space, mapped to design space by `transform`.
 Quad transformRect(const AffineTransform& transform, const Rect& local);
+/// Everything `root` and its descendants may draw, visible or not.
+void collectPictures(const Node& root, PicturesInUse& out);
+/// The same as a list in drawing order (first drawn first), without texts.
+std::vector<std::string> picturesInDrawingOrder(const Node& root);
 /// A node's tint and effective opacity (0..1) as a quad colour.
 Color4B quadColor(Color3B tint, float opacity);
 

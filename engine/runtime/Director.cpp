@@ -59,6 +59,10 @@ struct Director::Impl {
     std::optional<Request> pending;
     std::vector<std::unique_ptr<Node>> doomed;
     std::vector<Node*> tickList;
+    // Bumped by every change of the live scenes, so drawing knows when to tell the renderer.
+    uint64_t scenesChanged = 1;
+    uint64_t scenesDrawn = 0;
+    const Renderer* drawnWith = nullptr;
 };
 
 Director::Director() : impl_(std::make_unique<Impl>()) {
@@ -109,6 +113,7 @@ void Director::runWithScene(std::unique_ptr<Scene> scene) {
     Scene* s = scene.get();
     impl_->stack.push_back(std::move(scene));
     traceScene("run", s, Transition::none());
+    ++impl_->scenesChanged;
     s->onEnter();
 }
 
@@ -221,6 +226,7 @@ void Director::finishTransition() {
     }
     impl_->transition.reset();
     impl_->transitionElapsed = 0;
+    ++impl_->scenesChanged;
 }
 
 void Director::retireScene(std::unique_ptr<Scene> scene) {
@@ -233,6 +239,7 @@ void Director::applyPending() {
     Impl::Request req = std::move(*impl_->pending);
     impl_->pending.reset();
     dispatcher_.cancelAllTouches();
+    ++impl_->scenesChanged;
     switch (req.op) {
     case Impl::Op::Replace: {
         Scene* incoming = req.scene.get();
@@ -280,6 +287,24 @@ void Director::applyPending() {
 // ---------------------------------------------------------------------------------------------------
 
 void Director::drawScene(Renderer& renderer) {
+    if (impl_->scenesDrawn != impl_->scenesChanged || impl_->drawnWith != &renderer) {
+        impl_->scenesDrawn = impl_->scenesChanged;
+        impl_->drawnWith = &renderer;
+        PicturesInUse inUse;
+        if (impl_->outgoing) collectPictures(*impl_->outgoing, inUse);
+        for (const auto& s : impl_->stack)
+            collectPictures(*s, inUse);
+        renderer.retainOnly(inUse);
+        // A fade shows only the outgoing scene for its first half, and a turning page hides most of the
+        // incoming one at first: time to load the incoming pictures a slice per frame.
+        if (impl_->transition && impl_->transition->incoming)
+            renderer.prefetch(picturesInDrawingOrder(*impl_->transition->incoming));
+    }
+    drawFrame(renderer);
+    renderer.prefetchStep();
+}
+
+void Director::drawFrame(Renderer& renderer) {
     auto drawer = [](Scene* scene) {
         return [scene](Renderer& r) {
             if (scene) scene->visit(r, AffineTransform::identity(), 1.0f);

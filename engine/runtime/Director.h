@@ -85,7 +85,8 @@ public:
 
     /// Advances one frame of virtual time.
     void mainLoop();
-    /// Draws the current frame (scenes and transition) with a renderer.
+    /// Draws the current frame (scenes and transition) with a renderer. After a scene change it first lets
+    /// the renderer drop the pictures no live scene uses and load the incoming scene's ahead.
     void drawScene(Renderer& renderer);
 
     void setAnimationInterval(double seconds) { interval_ = seconds; }
@@ -113,6 +114,7 @@ private:
     void finishTransition();
     void applyPending();
     void retireScene(std::unique_ptr<Scene> scene);
+    void drawFrame(Renderer& renderer);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     View view_;

@@ -11,6 +11,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <numbers>
 
@@ -19,6 +20,8 @@ namespace engine::sdl {
 namespace {
 
 constexpr size_t kMaxCachedTexts = 512;
+/// Time a frame may spend loading pictures ahead (a picture started in time is finished).
+constexpr double kPrefetchMillis = 2.0;
 
 SDL_BlendFactor blendFactor(uint32_t gl, bool source) {
     switch (gl) {
@@ -53,21 +56,29 @@ SDL_Color toSdl(Color4B c) {
     return {c.r, c.g, c.b, c.a};
 }
 
-bool isOpaque(SDL_Surface* surface) {
-    if (!surface->format->Amask) return true;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (!rgba) return false;
-    bool opaque = true;
-    for (int y = 0; y < rgba->h && opaque; ++y) {
+/// The smallest rectangle holding every pixel with alpha above zero, grown by one transparent pixel so linear
+/// filtering at its edges blends towards transparency as it did on the whole picture; empty when none.
+SDL_Rect opaqueBounds(SDL_Surface* rgba, bool& fullyOpaque) {
+    int minX = rgba->w, minY = rgba->h, maxX = -1, maxY = -1;
+    fullyOpaque = true;
+    for (int y = 0; y < rgba->h; ++y) {
         const Uint8* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
-        for (int x = 0; x < rgba->w; ++x)
-            if (row[x * 4 + 3] != 255) {
-                opaque = false;
-                break;
-            }
+        int first = -1, last = -1;
+        for (int x = 0; x < rgba->w; ++x) {
+            Uint8 a = row[x * 4 + 3];
+            if (a != 255) fullyOpaque = false;
+            if (a == 0) continue;
+            if (first < 0) first = x;
+            last = x;
+        }
+        if (first < 0) continue;
+        minX = std::min(minX, first), maxX = std::max(maxX, last);
+        minY = std::min(minY, y), maxY = y;
     }
-    SDL_FreeSurface(rgba);
-    return opaque;
+    if (maxX < 0) return {0, 0, 0, 0};
+    minX = std::max(0, minX - 1), minY = std::max(0, minY - 1);
+    maxX = std::min(rgba->w - 1, maxX + 1), maxY = std::min(rgba->h - 1, maxY + 1);
+    return {minX, minY, maxX - minX + 1, maxY - minY + 1};
 }
 
 } // namespace
@@ -79,12 +90,61 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size designSize) : renderer_(re
 }
 
 SdlRenderer::~SdlRenderer() {
-    for (auto& [file, tex] : textures_)
-        if (tex) SDL_DestroyTexture(tex);
+    for (auto& [file, pic] : textures_)
+        if (pic.texture) SDL_DestroyTexture(pic.texture);
     for (auto& [key, pic] : texts_)
         SDL_DestroyTexture(pic.texture);
-    for (auto* tex : pageTargets_)
-        if (tex) SDL_DestroyTexture(tex);
+    dropPageTargets();
+}
+
+void SdlRenderer::dropPageTargets() {
+    for (int i = 0; i < 2; ++i) {
+        if (pageTargets_[i]) SDL_DestroyTexture(pageTargets_[i]);
+        pageTargets_[i] = nullptr;
+        pageTargetSize_[i][0] = pageTargetSize_[i][1] = 0;
+    }
+}
+
+void SdlRenderer::retainOnly(const PicturesInUse& inUse) {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        // Missing pictures stay listed so they are not looked for (and reported) again.
+        if (it->second.texture && !inUse.pictures.count(it->first)) {
+            SDL_DestroyTexture(it->second.texture);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::set<std::pair<std::string, std::string>> paths;
+    for (const auto& [text, font] : inUse.texts)
+        paths.insert({text, Services::resources().pathOf(font)});
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (!paths.count({it->first.text, it->first.font})) {
+            SDL_DestroyTexture(it->second.texture);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::erase_if(prefetch_, [&](const std::string& f) { return !inUse.pictures.count(f); });
+    // Two screen-sized targets are worth keeping only while a page turns.
+    dropPageTargets();
+}
+
+void SdlRenderer::prefetch(const std::vector<std::string>& files) {
+    for (const auto& f : files)
+        if (!textures_.count(f)) prefetch_.push_back(f);
+}
+
+void SdlRenderer::prefetchStep() {
+    auto start = std::chrono::steady_clock::now();
+    while (!prefetch_.empty() &&
+           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() <
+               kPrefetchMillis) {
+        std::string file = std::move(prefetch_.front());
+        prefetch_.pop_front();
+        picture(file);
+    }
 }
 
 const char* SdlRenderer::backendName() const {
@@ -131,10 +191,18 @@ void SdlRenderer::popTarget() {
 }
 
 SDL_Texture* SdlRenderer::texture(const std::string& file) {
+    const Picture* pic = picture(file);
+    return pic ? pic->texture : nullptr;
+}
+
+const SdlRenderer::Picture* SdlRenderer::picture(const std::string& file) {
     if (file.empty()) return nullptr;
     auto it = textures_.find(file);
-    if (it != textures_.end()) return it->second;
-    SDL_Texture*& slot = textures_[file];
+    if (it == textures_.end()) it = textures_.emplace(file, load(file)).first;
+    return it->second.texture ? &it->second : nullptr;
+}
+
+SdlRenderer::Picture SdlRenderer::load(const std::string& file) {
     std::vector<unsigned char> bytes;
     if (auto hash = file.find("#embedded"); hash != std::string::npos) {
         // A particle file's own picture: the reader keeps the decoded bytes with the parsed file.
@@ -142,32 +210,77 @@ SDL_Texture* SdlRenderer::texture(const std::string& file) {
         if (config) bytes = config->embeddedPng;
         if (bytes.empty()) {
             reportUnusableAsset(file, "no embedded picture");
-            return nullptr;
+            return {};
         }
     } else {
         auto data = Services::resources().readFile(file);
         if (!data) {
             reportUnusableAsset(file, "missing");
-            return nullptr;
+            return {};
         }
         bytes = std::move(*data);
     }
     SDL_Surface* surface = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!surface) {
         reportUnusableAsset(file, std::string("not a picture (") + IMG_GetError() + ")");
-        return nullptr;
+        return {};
     }
-    if (isOpaque(surface))
-        opaque_.insert(slot = SDL_CreateTextureFromSurface(renderer_, surface));
-    else
-        slot = SDL_CreateTextureFromSurface(renderer_, surface);
+    Picture pic;
+    if (!surface->format->Amask) {
+        pic.opaque = true;
+        pic.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    } else if (SDL_Surface* rgba = surface->format->format == SDL_PIXELFORMAT_RGBA32
+                                       ? surface
+                                       : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0)) {
+        SDL_Rect kept = opaqueBounds(rgba, pic.opaque);
+        if (kept.w == 0) kept = {0, 0, 1, 1}; // nothing visible; a texel keeps the picture loaded
+        float w = static_cast<float>(rgba->w), h = static_cast<float>(rgba->h);
+        pic.u0 = static_cast<float>(kept.x) / w, pic.u1 = static_cast<float>(kept.x + kept.w) / w;
+        pic.v0 = static_cast<float>(kept.y) / h, pic.v1 = static_cast<float>(kept.y + kept.h) / h;
+        SDL_Surface* part = SDL_CreateRGBSurfaceWithFormatFrom(
+            static_cast<Uint8*>(rgba->pixels) + kept.y * rgba->pitch + kept.x * 4, kept.w, kept.h, 32,
+            rgba->pitch, SDL_PIXELFORMAT_RGBA32);
+        if (part) {
+            pic.texture = SDL_CreateTextureFromSurface(renderer_, part);
+            SDL_FreeSurface(part);
+        }
+        if (rgba != surface) SDL_FreeSurface(rgba);
+    }
     SDL_FreeSurface(surface);
-    if (!slot) {
+    if (!pic.texture) {
         reportUnusableAsset(file, std::string("cannot make a texture (") + SDL_GetError() + ")");
-        return nullptr;
+        return {};
     }
-    SDL_SetTextureScaleMode(slot, SDL_ScaleModeLinear);
-    return slot;
+    SDL_SetTextureScaleMode(pic.texture, SDL_ScaleModeLinear);
+    return pic;
+}
+
+bool SdlRenderer::cropToKept(const Picture& pic, TexturedQuad& quad) {
+    if (pic.u0 <= 0 && pic.v0 <= 0 && pic.u1 >= 1 && pic.v1 >= 1) return true;
+    float qu0 = quad.uv.origin.x, qv0 = quad.uv.origin.y;
+    float qu1 = qu0 + quad.uv.size.width, qv1 = qv0 + quad.uv.size.height;
+    if (qu0 == qu1 || qv0 == qv1) return false;
+    float cu0 = std::clamp(qu0, pic.u0, pic.u1), cu1 = std::clamp(qu1, pic.u0, pic.u1);
+    float cv0 = std::clamp(qv0, pic.v0, pic.v1), cv1 = std::clamp(qv1, pic.v0, pic.v1);
+    if (cu0 == cu1 || cv0 == cv1) return false;
+    // The corner at (u, v) of the picture part, by bilinear interpolation over the quad (tl is (qu0, qv0)).
+    const Quad q = quad.corners;
+    auto at = [&](float u, float v) {
+        float s = (u - qu0) / (qu1 - qu0), t = (v - qv0) / (qv1 - qv0);
+        Vec2 top = q.tl + (q.tr - q.tl) * s, bottom = q.bl + (q.br - q.bl) * s;
+        return top + (bottom - top) * t;
+    };
+    quad.corners = {at(cu0, cv1), at(cu1, cv1), at(cu1, cv0), at(cu0, cv0)};
+    float ku = pic.u1 - pic.u0, kv = pic.v1 - pic.v0;
+    quad.uv = {(cu0 - pic.u0) / ku, (cv0 - pic.v0) / kv, (cu1 - cu0) / ku, (cv1 - cv0) / kv};
+    return true;
+}
+
+bool SdlRenderer::underPage(const TexturedQuad& quad) const {
+    if (!coverActive_) return false;
+    for (Vec2 p : {quad.corners.bl, quad.corners.br, quad.corners.tr, quad.corners.tl})
+        if (p.x * coverDir_.x + p.y * coverDir_.y >= coverLine_) return false;
+    return true;
 }
 
 void SdlRenderer::setBlend(SDL_Texture* texture, BlendFunc blend) {
@@ -196,15 +309,25 @@ void SdlRenderer::toVertices(const TexturedQuad& quad, SDL_Vertex* out) const {
     }
 }
 
-void SdlRenderer::drawImage(const std::string& file, const TexturedQuad& quad, BlendFunc blend) {
-    SDL_Texture* tex = texture(file);
-    if (!tex || quad.color.a == 0) return;
+void SdlRenderer::drawImage(const std::string& file, const TexturedQuad& whole, BlendFunc blend) {
+    if (whole.color.a == 0 || file.empty()) return;
+    // A picture not loaded yet that the turning page hides waits for the prefetch instead of stalling the
+    // frame.
+    if (coverActive_ && !textures_.count(file) && underPage(whole)) {
+        prefetch_.push_front(file);
+        return;
+    }
+    const Picture* pic = picture(file);
+    if (!pic) return;
+    TexturedQuad quad = whole;
+    if (!cropToKept(*pic, quad)) return;
+    SDL_Texture* tex = pic->texture;
     SDL_Vertex v[4];
     toVertices(quad, v);
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
     // Blending an opaque picture drawn at full opacity changes nothing but costs a software rasteriser dearly
     // (a full-screen background is most of a frame's pixels).
-    bool plain = quad.color.a == 255 && opaque_.count(tex) &&
+    bool plain = quad.color.a == 255 && pic->opaque &&
                  (blend == BlendFunc::alphaNonPremultiplied() || blend == BlendFunc::alphaPremultiplied());
     if (plain)
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
@@ -216,16 +339,24 @@ void SdlRenderer::drawImage(const std::string& file, const TexturedQuad& quad, B
 void SdlRenderer::drawImageBatch(const std::string& file, const std::vector<TexturedQuad>& quads,
                                  BlendFunc blend) {
     if (quads.empty()) return;
-    SDL_Texture* tex = texture(file);
-    if (!tex) return;
+    const Picture* pic = picture(file);
+    if (!pic) return;
+    SDL_Texture* tex = pic->texture;
     vertices_.resize(quads.size() * 4);
     indices_.resize(quads.size() * 6);
-    for (size_t i = 0; i < quads.size(); ++i) {
-        toVertices(quads[i], &vertices_[i * 4]);
-        int b = static_cast<int>(i * 4);
-        int* idx = &indices_[i * 6];
+    size_t n = 0;
+    for (const TexturedQuad& whole : quads) {
+        TexturedQuad quad = whole;
+        if (!cropToKept(*pic, quad)) continue;
+        toVertices(quad, &vertices_[n * 4]);
+        int b = static_cast<int>(n * 4);
+        int* idx = &indices_[n * 6];
         idx[0] = b, idx[1] = b + 1, idx[2] = b + 2, idx[3] = b, idx[4] = b + 2, idx[5] = b + 3;
+        ++n;
     }
+    if (n == 0) return;
+    vertices_.resize(n * 4);
+    indices_.resize(n * 6);
     setBlend(tex, blend);
     SDL_RenderGeometry(renderer_, tex, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
                        static_cast<int>(indices_.size()));
@@ -306,16 +437,6 @@ void SdlRenderer::drawPageTurn(const std::function<void(Renderer&)>& drawOutgoin
         (progress < 0.5f ? drawOutgoing : drawIncoming)(*this);
         return;
     }
-    for (auto [tex, draw] : {std::pair{under, &drawIncoming}, std::pair{page, &drawOutgoing}}) {
-        pushTarget(tex, w, h);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        (*draw)(*this);
-        popTarget();
-    }
-    SDL_SetTextureBlendMode(under, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(renderer_, under, nullptr, nullptr);
-
     // The page rolls round a cylinder whose axis sweeps from the lower right corner to past the upper left
     // one.
     const float W = design_.width, H = design_.height;
@@ -325,6 +446,21 @@ void SdlRenderer::drawPageTurn(const std::function<void(Renderer&)>& drawOutgoin
     auto along = [&](Vec2 p) { return p.x * toCorner.x + p.y * toCorner.y; };
     float sMax = along({W, 0}), sMin = along({0, H});
     float line = sMax + (sMin - pi * radius - sMax) * progress;
+
+    for (auto [tex, draw] : {std::pair{under, &drawIncoming}, std::pair{page, &drawOutgoing}}) {
+        pushTarget(tex, w, h);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        // Everything before the fold line lies under the flat page, which is opaque.
+        coverActive_ = tex == under;
+        coverDir_ = toCorner;
+        coverLine_ = line;
+        (*draw)(*this);
+        coverActive_ = false;
+        popTarget();
+    }
+    SDL_SetTextureBlendMode(under, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, under, nullptr, nullptr);
 
     // A soft shadow on the uncovered page, just beyond the fold.
     {

@@ -2,6 +2,7 @@
 
 #include "engine/render/Renderer.h"
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <set>
@@ -34,14 +35,22 @@ public:
     /// The outgoing scene curls away like a page over the incoming one as `progress` goes from 0 to 1.
     void drawPageTurn(const std::function<void(Renderer&)>& drawOutgoing,
                       const std::function<void(Renderer&)>& drawIncoming, float progress) override;
+    /// Destroys the pictures and text pictures the live scenes do not use, and the page turn's targets.
+    void retainOnly(const PicturesInUse& inUse) override;
+    void prefetch(const std::vector<std::string>& files) override;
+    /// Loads prefetched pictures for a couple of milliseconds of this frame.
+    void prefetchStep() override;
 
     /// Starts drawing into the current target (window or texture): clears it to black and takes its size.
     void beginFrame();
     /// Draws `draw` into a picture of the design size and writes it as a PNG file.
     bool capturePng(const std::function<void()>& draw, const std::string& path);
 
-    /// The picture of a file, loaded once; null when missing or broken (reported once).
+    /// The picture of a file, loaded once; null when missing or broken (reported once). Only the picture's
+    /// opaque part (alpha above zero, with a transparent texel round it) is kept on the GPU.
     SDL_Texture* texture(const std::string& file);
+    /// Pictures in the cache, the missing ones included.
+    size_t cachedPictures() const { return textures_.size(); }
     const char* backendName() const;
     SDL_Renderer* sdl() const { return renderer_; }
 
@@ -54,6 +63,19 @@ private:
     void popTarget();
     void applyTargetSize(int width, int height);
     SDL_Texture* targetTexture(int slot, int width, int height);
+    struct Picture {
+        SDL_Texture* texture = nullptr;
+        bool opaque = false;
+        /// The part of the whole picture kept in `texture`, in 0..1 of the picture (v down).
+        float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    };
+    const Picture* picture(const std::string& file);
+    Picture load(const std::string& file);
+    /// Maps a quad of the whole picture onto the kept part; false when none of it is visible.
+    static bool cropToKept(const Picture& pic, TexturedQuad& quad);
+    /// True when the quad lies entirely under the flat part of a turning page.
+    bool underPage(const TexturedQuad& quad) const;
+    void dropPageTargets();
     void toVertices(const TexturedQuad& quad, SDL_Vertex* out) const;
     void setBlend(SDL_Texture* texture, BlendFunc blend);
 
@@ -62,8 +84,13 @@ private:
     float scaleX_ = 1, scaleY_ = 1;
     int width_ = 0, height_ = 0;
     std::vector<Target> targets_;
-    std::map<std::string, SDL_Texture*> textures_;
-    std::set<SDL_Texture*> opaque_;
+    std::map<std::string, Picture> textures_;
+    std::deque<std::string> prefetch_;
+    /// While the incoming scene is drawn under a turning page: the page's flat part covers design points
+    /// whose projection on `coverDir_` is below `coverLine_`.
+    bool coverActive_ = false;
+    Vec2 coverDir_;
+    float coverLine_ = 0;
     struct TextKey {
         std::string text, font;
         int size;

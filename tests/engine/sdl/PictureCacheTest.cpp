@@ -1,0 +1,127 @@
+// The renderer keeps only the opaque part of a picture on the GPU and lets go of pictures no live scene uses.
+#include "engine/runtime/Director.h"
+#include "engine/scene/ProgressBar.h"
+#include "engine/scene/Sprite.h"
+#include "engine/sdl/SdlFonts.h"
+#include "engine/sdl/SdlRenderer.h"
+#include "engine/services/Services.h"
+#include "engine/testing/HeadlessEngine.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A 200 x 100 transparent canvas with an opaque red block over x 150..169, y 20..29 (rows top down).
+void writeCanvas(const fs::path& file) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 200, 100, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 0, 0));
+    SDL_Rect block{150, 20, 20, 10};
+    SDL_FillRect(s, &block, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+    IMG_SavePNG(s, file.string().c_str());
+    SDL_FreeSurface(s);
+}
+
+class PictureCache : public testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window_ = SDL_CreateWindow("cache", 0, 0, 1096, 640, SDL_WINDOW_HIDDEN);
+        sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        ASSERT_NE(sdl_, nullptr) << SDL_GetError();
+        dir_ = fs::temp_directory_path() / ("furbellia-cache-" + std::to_string(getpid()));
+        fs::create_directories(dir_);
+        writeCanvas(dir_ / "canvas.png");
+        writeCanvas(dir_ / "other.png");
+        auto resources = std::make_unique<engine::FileResources>(dir_.string());
+        resources->setTextMeasurer(&engine::sdl::measureText);
+        engine::Services::setResources(std::move(resources));
+        renderer_ = std::make_unique<engine::sdl::SdlRenderer>(sdl_, engine::Size(1096, 640));
+    }
+    void TearDown() override {
+        renderer_.reset();
+        if (sdl_) SDL_DestroyRenderer(sdl_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        fs::remove_all(dir_);
+    }
+    void draw() {
+        renderer_->beginFrame();
+        engine::Director::getInstance()->drawScene(*renderer_);
+    }
+    /// Red of the window pixel at design point (x, y).
+    int redAt(int x, int y) {
+        Uint8 rgba[4] = {};
+        SDL_Rect one{x, 640 - 1 - y, 1, 1};
+        EXPECT_EQ(SDL_RenderReadPixels(sdl_, &one, SDL_PIXELFORMAT_RGBA32, rgba, 4), 0) << SDL_GetError();
+        return rgba[0];
+    }
+
+    engine::HeadlessEngine headless_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    fs::path dir_;
+    std::unique_ptr<engine::sdl::SdlRenderer> renderer_;
+};
+
+TEST_F(PictureCache, AMostlyTransparentCanvasDrawsItsBlockWhereItWasAndKeepsItsSize) {
+    auto scene = engine::Scene::create("Canvas");
+    // Scaled by 2 with its lower left corner at (100, 100): the block covers x 400..439, y 240..259.
+    auto* sprite = scene->addChild(engine::Sprite::create("canvas.png"));
+    sprite->setAnchorPoint({0, 0});
+    sprite->setPosition(100, 100);
+    sprite->setScale(2);
+    // A bar of the same canvas at 80 %, growing from the left, at (600, 400): the block's left half shows,
+    // x 750..759, y 470..479.
+    auto* bar = scene->addChild(engine::ProgressBar::create("canvas.png"));
+    bar->setAnchorPoint({0, 0});
+    bar->setPosition(600, 400);
+    bar->setMidpoint({0, 0});
+    bar->setBarChangeRate({1, 0});
+    bar->setPercentage(80);
+    headless_.runScene(std::move(scene));
+    headless_.advanceFrames(1);
+    draw();
+    EXPECT_EQ(sprite->getContentSize().width, 200);
+    EXPECT_EQ(sprite->getContentSize().height, 100);
+    struct Probe {
+        int x, y;
+        bool red;
+    };
+    for (Probe p :
+         {Probe{405, 245, true}, Probe{434, 255, true}, Probe{395, 250, false}, Probe{445, 250, false},
+          Probe{420, 235, false}, Probe{420, 264, false}, Probe{752, 475, true}, Probe{757, 472, true},
+          Probe{763, 475, false}, Probe{745, 475, false}})
+        EXPECT_EQ(redAt(p.x, p.y) > 128, p.red) << "at " << p.x << "," << p.y;
+}
+
+TEST_F(PictureCache, AReplacedScreensPicturesGoAndTheNewOnesStay) {
+    auto first = engine::Scene::create("First");
+    first->addChild(engine::Sprite::create("canvas.png"))->setPosition(300, 300);
+    headless_.runScene(std::move(first));
+    headless_.advanceFrames(1);
+    draw();
+    EXPECT_EQ(renderer_->cachedPictures(), 1u);
+
+    auto second = engine::Scene::create("Second");
+    second->addChild(engine::Sprite::create("other.png"))->setPosition(300, 300);
+    engine::Director::getInstance()->replaceScene(std::move(second), engine::Transition::fade(0.5f));
+    headless_.advanceFrames(1);
+    // During the fade both screens live, and the incoming picture is loaded ahead while it is not shown.
+    draw();
+    EXPECT_EQ(renderer_->cachedPictures(), 2u);
+    headless_.advanceFrames(30);
+    draw();
+    EXPECT_EQ(renderer_->cachedPictures(), 1u);
+    EXPECT_EQ(redAt(360, 325), 255) << "the incoming picture is drawn"; // its block: x 350..369, y 320..329
+}
+
+} // namespace
