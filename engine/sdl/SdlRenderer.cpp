@@ -157,6 +157,17 @@ SDL_Texture* SdlRenderer::texture(const std::string& file) {
         reportUnusableAsset(file, std::string("not a picture (") + IMG_GetError() + ")");
         return nullptr;
     }
+    // JPEGs decode to 3 bytes a pixel, and SDL 2.26's software geometry reads such a texture as if it had 4,
+    // running past its end; every picture becomes 32-bit before it is a texture.
+    if (surface->format->BytesPerPixel != 4) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(surface);
+        surface = converted;
+        if (!surface) {
+            reportUnusableAsset(file, std::string("cannot convert the picture (") + SDL_GetError() + ")");
+            return nullptr;
+        }
+    }
     if (isOpaque(surface))
         opaque_.insert(slot = SDL_CreateTextureFromSurface(renderer_, surface));
     else
