@@ -76,6 +76,19 @@ constexpr bool kLeakChecked = false;
 /// Picks SDL's renderer: FURBELLIA_RENDERER names one ("software" for exact, repeatable pixels), else the
 /// accelerated one, else software. Sanitizer builds draw headless captures in software: Mesa's GL driver
 /// leaks a few kilobytes by itself, which the leak checker would blame on every run.
+/// Where big blocks (decoded pictures, textures) come from. With the accelerated renderer they go in their
+/// own mappings, so a screen's pictures give their memory back when it goes (glibc would otherwise raise the
+/// threshold past picture sizes after the first free and keep the heap at its peak). SDL 2.26's software
+/// geometry reads a little before a texture's pixels, which faults when they start a mapping of their own, so
+/// in software they stay on the heap.
+void placeBigBlocks(bool software) {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, software ? 64 * 1024 * 1024 : 256 * 1024);
+#else
+    (void)software;
+#endif
+}
+
 SDL_Renderer* createSdlRenderer(SDL_Window* window, bool vsync, bool headless) {
     Uint32 flags = SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     // Naming a driver would otherwise turn SDL's batching of draw calls off.
@@ -85,12 +98,18 @@ SDL_Renderer* createSdlRenderer(SDL_Window* window, bool vsync, bool headless) {
     if (software) {
         // Without this SDL would still make a GL context to show the software picture.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        placeBigBlocks(true);
         return SDL_CreateRenderer(window, -1, flags | SDL_RENDERER_SOFTWARE);
     }
     if (wanted && *wanted) SDL_SetHint(SDL_HINT_RENDER_DRIVER, wanted);
-    if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags | SDL_RENDERER_ACCELERATED)) return r;
+    if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags | SDL_RENDERER_ACCELERATED)) {
+        SDL_RendererInfo info;
+        placeBigBlocks(SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE));
+        return r;
+    }
     log("render", std::string("no accelerated renderer (") + SDL_GetError() + "), drawing in software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    placeBigBlocks(true);
     return SDL_CreateRenderer(window, -1, flags | SDL_RENDERER_SOFTWARE);
 }
 
@@ -145,12 +164,6 @@ Session::~Session() {
 }
 
 int Session::run() {
-#ifdef __GLIBC__
-    // Decoded pictures and their textures are big and go with their screen; a fixed threshold keeps such
-    // blocks in their own mappings, so freeing them gives the memory back instead of leaving the heap at
-    // its peak (glibc would otherwise raise the threshold past picture sizes after the first free).
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-#endif
     if (!options_.recordPath.empty() && !recorder_.open(options_.recordPath))
         return usageError("option --record: cannot write '" + options_.recordPath + "'");
     if (!options_.captureDir.empty()) {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace engine::sdl {
@@ -227,6 +228,17 @@ SdlRenderer::Picture SdlRenderer::load(const std::string& file) {
     }
     Picture pic;
     if (!surface->format->Amask) {
+        // JPEGs decode to 3 bytes a pixel, and SDL 2.26's software geometry reads such a texture as if it had
+        // 4, running past its end; every picture becomes 32-bit before it is a texture.
+        if (surface->format->BytesPerPixel != 4) {
+            SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(surface);
+            surface = converted;
+            if (!surface) {
+                reportUnusableAsset(file, std::string("cannot convert the picture (") + SDL_GetError() + ")");
+                return {};
+            }
+        }
         pic.opaque = true;
         pic.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     } else if (SDL_Surface* rgba = surface->format->format == SDL_PIXELFORMAT_RGBA32
@@ -237,10 +249,12 @@ SdlRenderer::Picture SdlRenderer::load(const std::string& file) {
         float w = static_cast<float>(rgba->w), h = static_cast<float>(rgba->h);
         pic.u0 = static_cast<float>(kept.x) / w, pic.u1 = static_cast<float>(kept.x + kept.w) / w;
         pic.v0 = static_cast<float>(kept.y) / h, pic.v1 = static_cast<float>(kept.y + kept.h) / h;
-        SDL_Surface* part = SDL_CreateRGBSurfaceWithFormatFrom(
-            static_cast<Uint8*>(rgba->pixels) + kept.y * rgba->pitch + kept.x * 4, kept.w, kept.h, 32,
-            rgba->pitch, SDL_PIXELFORMAT_RGBA32);
-        if (part) {
+        if (SDL_Surface* part =
+                SDL_CreateRGBSurfaceWithFormat(0, kept.w, kept.h, 32, SDL_PIXELFORMAT_RGBA32)) {
+            for (int y = 0; y < kept.h; ++y)
+                std::memcpy(static_cast<Uint8*>(part->pixels) + y * part->pitch,
+                            static_cast<const Uint8*>(rgba->pixels) + (kept.y + y) * rgba->pitch + kept.x * 4,
+                            static_cast<size_t>(kept.w) * 4);
             pic.texture = SDL_CreateTextureFromSurface(renderer_, part);
             SDL_FreeSurface(part);
         }
@@ -272,7 +286,11 @@ bool SdlRenderer::cropToKept(const Picture& pic, TexturedQuad& quad) {
     };
     quad.corners = {at(cu0, cv1), at(cu1, cv1), at(cu1, cv0), at(cu0, cv0)};
     float ku = pic.u1 - pic.u0, kv = pic.v1 - pic.v0;
-    quad.uv = {(cu0 - pic.u0) / ku, (cv0 - pic.v0) / kv, (cu1 - cu0) / ku, (cv1 - cv0) / kv};
+    // Rounding must not step outside the texture: SDL's software geometry would read past its end.
+    auto unit = [](float x) { return std::clamp(x, 0.0f, 1.0f); };
+    float tu0 = unit((cu0 - pic.u0) / ku), tu1 = unit((cu1 - pic.u0) / ku);
+    float tv0 = unit((cv0 - pic.v0) / kv), tv1 = unit((cv1 - pic.v0) / kv);
+    quad.uv = {tu0, tv0, tu1 - tu0, tv1 - tv0};
     return true;
 }
 

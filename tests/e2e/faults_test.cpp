@@ -273,7 +273,11 @@ TEST(KilledDuringPlay, TheReopenedStoreHoldsEveryValueWrittenBeforeTheKill) {
     auto whole = timedRun(args(0));
     int status = 0;
     pid_t pid = -1;
-    std::map<std::string, long> expected;
+    // The measuring runs' --set values are in the store too, though untraced; a later kill before the launch
+    // has set its own may leave them there.
+    std::map<std::string, long> expected = {{"spa", 0}};
+    for (const char* key : kLockKeys)
+        expected[key] = 0;
     for (const auto& e : completeTraceLines(trace))
         if (e.ev == "store") expected[e.str("key")] = static_cast<long>(e.num("value"));
     ASSERT_GT(expected["coin"], 0) << "the play earns coins";

@@ -884,8 +884,8 @@ def table_of_pictures():
     return P
 
 
-def render(name, spec):
-    w, h, draw, pos, rot = spec
+def render(name, entry):
+    w, h, draw, pos, rot = entry
     cv = Canvas(w, h, pos, rot)
     draw(cv)
     cv.surface.flush()
