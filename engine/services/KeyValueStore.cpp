@@ -141,6 +141,37 @@ bool moveAside(const std::string& path, std::string& movedTo) {
     return false;
 }
 
+/// Reads every saved value of a store that cannot be written (a read-only file or folder), so a game that
+/// cannot save still starts with what the child has. Returns false when the file cannot be read either.
+bool readAllValues(const std::string& path, MemoryKeyValueStore& into) {
+    // immutable: nothing else writes the file while we read it, and SQLite then needs no lock or WAL index
+    // beside it (which a read-only folder could not hold).
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char* hex = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[(static_cast<unsigned char>(c) >> 4) & 0xF];
+            uri += hex[static_cast<unsigned char>(c) & 0xF];
+        } else {
+            uri += c;
+        }
+    }
+    uri += "?immutable=1";
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    sqlite3_stmt* all = nullptr;
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, "SELECT key, value FROM kv", -1, &all, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(all)) == SQLITE_ROW) {
+        auto key = reinterpret_cast<const char*>(sqlite3_column_text(all, 0));
+        if (key) into.setIntegerForKey(key, static_cast<int32_t>(sqlite3_column_int64(all, 1)));
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(all);
+    sqlite3_close(db);
+    return rc == SQLITE_DONE;
+}
+
 } // namespace
 
 std::unique_ptr<KeyValueStore> openSqliteStore(const std::string& path) {
@@ -160,9 +191,16 @@ std::unique_ptr<KeyValueStore> openSqliteStore(const std::string& path) {
             if (tryOpen(path, store, why) == OpenResult::Ok) return store;
         }
     }
+    auto memory = std::make_unique<MemoryKeyValueStore>();
+    if (r == OpenResult::CannotOpen && fs::exists(path, ec) && readAllValues(path, *memory)) {
+        log("store", "cannot write saved store " + path + " (" + why + "); playing with its " +
+                         std::to_string(memory->values().size()) +
+                         " saved values, changes are kept in memory for this run");
+        return memory;
+    }
     log("store",
         "cannot open saved store " + path + " (" + why + "); values are kept in memory for this run");
-    return std::make_unique<MemoryKeyValueStore>();
+    return memory;
 }
 
 } // namespace engine

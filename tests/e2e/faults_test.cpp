@@ -190,13 +190,14 @@ TEST(StoreFaults, AReadOnlyStoreIsLeftIntactAndTheGameStillRuns) {
     EXPECT_EQ(WEXITSTATUS(raw), 0);
     auto trace = completeTraceLines(traceDir / "trace.jsonl");
     int logs = 0;
-    bool collected = false;
+    long paidBalance = -1;
     for (const auto& e : trace) {
         logs += e.ev == "log" && e.str("tag") == "store";
-        collected = collected || (e.ev == "store" && e.str("key") == "coin");
+        if (e.ev == "store" && e.str("key") == "coin") paidBalance = static_cast<long>(e.num("value"));
     }
     EXPECT_EQ(logs, 1) << "the unwritable store is reported once";
-    EXPECT_TRUE(collected) << "the bonus is still paid";
+    EXPECT_EQ(paidBalance, 120 + 50)
+        << "the bonus is paid on top of the saved balance, which the game still reads";
     chmod(dir.c_str(), 0755);
     auto store = e2e::readStoreFile(path);
     EXPECT_EQ(store.integrity, "ok");

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -120,6 +121,8 @@ struct GameRunResult {
     std::vector<TraceEvent> trace;
     std::string errors; // what the game wrote to stderr
     std::string storePath;
+    /// The run's folder (script, trace, and the store unless one was given) goes when the last copy does.
+    std::shared_ptr<const std::filesystem::path> runDir;
 
     std::vector<TraceEvent> events(const std::string& ev) const {
         std::vector<TraceEvent> out;
@@ -174,6 +177,11 @@ inline GameRunResult runGame(const std::vector<std::string>& args, const std::st
     command += " >/dev/null 2>" + shellQuote(errFile.string());
 
     GameRunResult result;
+    result.runDir = std::shared_ptr<const std::filesystem::path>(new std::filesystem::path(dir), [](auto* p) {
+        std::error_code ec;
+        std::filesystem::remove_all(*p, ec);
+        delete p;
+    });
     int raw = std::system(command.c_str());
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
     result.storePath = storePath;
