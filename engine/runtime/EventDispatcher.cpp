@@ -64,6 +64,20 @@ struct EventDispatcher::Impl {
     static bool canReceive(const TouchEntry& e) {
         return !e.removed && e.owner->isRunning() && !e.owner->isPaused();
     }
+
+    /// Ends touch `id` at `p` and tells its claimants through `handler`.
+    void finish(int id, Vec2 p, std::function<void(Touch*)> TouchListener::*handler, bool evenIfPaused) {
+        auto it = active.find(id);
+        if (it == active.end()) return;
+        auto touch = it->second.touch;
+        auto claimed = std::move(it->second.claimedBy);
+        active.erase(it);
+        if (touch->getLocation() != p) touch->moveTo(p);
+        for (auto& e : claimed) {
+            bool hears = evenIfPaused ? !e->removed : canReceive(*e);
+            if (hears && e->listener.*handler) (e->listener.*handler)(touch.get());
+        }
+    }
 };
 
 EventDispatcher::EventDispatcher() : impl_(std::make_unique<Impl>()) {}
@@ -129,25 +143,12 @@ void EventDispatcher::touchMoved(int id, Vec2 p) {
 }
 
 void EventDispatcher::touchEnded(int id, Vec2 p) {
-    auto it = impl_->active.find(id);
-    if (it == impl_->active.end()) return;
-    auto touch = it->second.touch;
-    auto claimed = std::move(it->second.claimedBy);
-    impl_->active.erase(it);
-    if (touch->getLocation() != p) touch->moveTo(p);
-    for (auto& e : claimed)
-        if (Impl::canReceive(*e) && e->listener.onTouchEnded) e->listener.onTouchEnded(touch.get());
+    impl_->finish(id, p, &TouchListener::onTouchEnded, false);
 }
 
+// A cancel also reaches claimants that are paused or leaving, so a held tool is always let go.
 void EventDispatcher::touchCancelled(int id, Vec2 p) {
-    auto it = impl_->active.find(id);
-    if (it == impl_->active.end()) return;
-    auto touch = it->second.touch;
-    auto claimed = std::move(it->second.claimedBy);
-    impl_->active.erase(it);
-    if (touch->getLocation() != p) touch->moveTo(p);
-    for (auto& e : claimed)
-        if (!e->removed && e->listener.onTouchCancelled) e->listener.onTouchCancelled(touch.get());
+    impl_->finish(id, p, &TouchListener::onTouchCancelled, true);
 }
 
 void EventDispatcher::cancelAllTouches() {
