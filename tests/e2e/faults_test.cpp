@@ -284,7 +284,7 @@ TEST(KilledDuringPlay, TheReopenedStoreHoldsEveryValueWrittenBeforeTheKill) {
     ASSERT_GT(expected["coin"], 0) << "the play earns coins";
 
     std::mt19937 rng(20261223);
-    int killed = 0, afterCoins = 0, attempts = 0, cutInTheLastWrite = 0;
+    int killed = 0, afterCoins = 0, attempts = 0, cutInTheLastWrite = 0, cutLastLine = 0;
     while (killed < kills && attempts++ < 4 * kills) {
         std::ofstream(script) << coinEarningPlay(static_cast<uint32_t>(attempts + 1), seconds);
         bool inLaunch = std::uniform_int_distribution<int>(0, 4)(rng) == 0;
@@ -308,8 +308,13 @@ TEST(KilledDuringPlay, TheReopenedStoreHoldsEveryValueWrittenBeforeTheKill) {
         // running; a kill before that may leave any of them undone), then every store event in the trace.
         bool cut = false;
         auto lines = completeTraceLines(trace, &cut);
-        // The trace is written a whole line at a time, so a kill never leaves half a line.
-        EXPECT_FALSE(cut) << "run " << attempts << " left half a trace line";
+        // Each line is one write, but Linux lets SIGKILL stop a write between two pages of the file, so only
+        // the last line may be cut. Its event had not happened yet (the game goes on only once the line is
+        // written), so it is left out; every earlier line must be whole.
+        std::string text = readFile(trace);
+        size_t wholeLines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+        EXPECT_EQ(lines.size(), wholeLines) << "run " << attempts << " left a damaged line before its last";
+        cutLastLine += cut;
         bool started = false;
         for (const auto& e : lines)
             started = started || e.ev != "log";
@@ -379,8 +384,8 @@ TEST(KilledDuringPlay, TheReopenedStoreHoldsEveryValueWrittenBeforeTheKill) {
     EXPECT_EQ(killed, kills);
     std::printf(
         "%d kills in %d runs, %d of them after coins were written, %d in the middle of the last traced "
-        "write; a whole run takes %.0f ms\n",
-        killed, attempts, afterCoins, cutInTheLastWrite,
+        "write, %d cutting the trace's last line; a whole run takes %.0f ms\n",
+        killed, attempts, afterCoins, cutInTheLastWrite, cutLastLine,
         std::chrono::duration<double, std::milli>(whole).count());
     EXPECT_GE(afterCoins, kills / 3) << "the kills fall in the middle of play, after coins were written";
 }
