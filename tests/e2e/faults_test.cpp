@@ -256,30 +256,31 @@ TEST(KilledDuringPlay, TheReopenedStoreHoldsEveryValueWrittenBeforeTheKill) {
         return a;
     };
 
-    // How long the launch and a whole run take here, so that most kills fall in the play and some in the
-    // launch.
+    // One whole run, to learn how much trace a run writes and how much of it is the launch. Kills are aimed
+    // at points in the trace, not at moments on the wall clock, so they land in the play however busy the
+    // machine is (other tests running beside this one make a run's wall time vary several times over).
     std::ofstream(script) << coinEarningPlay(1, seconds);
-    auto timedRun = [&](std::vector<std::string> a) {
-        auto begin = std::chrono::steady_clock::now();
-        pid_t child = spawn(a);
+    {
+        pid_t child = spawn(args(0));
         int st = 0;
         waitpid(child, &st, 0);
-        EXPECT_TRUE(child > 0 && WIFEXITED(st) && WEXITSTATUS(st) == 0);
-        return std::chrono::steady_clock::now() - begin;
-    };
-    auto launchArgs = args(0);
-    launchArgs[std::find(launchArgs.begin(), launchArgs.end(), "--until") - launchArgs.begin() + 1] =
-        "0.0166";
-    const auto launch = timedRun(launchArgs);
-    auto whole = timedRun(args(0));
+        ASSERT_TRUE(child > 0 && WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    }
+    const auto measured = completeTraceLines(trace);
+    const uintmax_t wholeBytes = fs::file_size(trace);
+    uintmax_t launchBytes = 0;
+    for (const auto& e : measured) {
+        if (e.ev != "log") break;
+        launchBytes += e.line.size() + 1;
+    }
     int status = 0;
     pid_t pid = -1;
-    // The measuring runs' --set values are in the store too, though untraced; a later kill before the launch
-    // has set its own may leave them there.
+    // The measuring run's --set values are in the store too; a later kill before the launch has set its own
+    // may leave them there.
     std::map<std::string, long> expected = {{"spa", 0}};
     for (const char* key : kLockKeys)
         expected[key] = 0;
-    for (const auto& e : completeTraceLines(trace))
+    for (const auto& e : measured)
         if (e.ev == "store") expected[e.str("key")] = static_cast<long>(e.num("value"));
     ASSERT_GT(expected["coin"], 0) << "the play earns coins";
 
@@ -287,21 +288,33 @@ TEST(KilledDuringPlay, TheReopenedStoreHoldsEveryValueWrittenBeforeTheKill) {
     int killed = 0, afterCoins = 0, attempts = 0, cutInTheLastWrite = 0, cutLastLine = 0;
     while (killed < kills && attempts++ < 4 * kills) {
         std::ofstream(script) << coinEarningPlay(static_cast<uint32_t>(attempts + 1), seconds);
+        // One kill in five falls in the launch: before the process has written anything, or among its
+        // first log lines. The rest fall anywhere in the play, short of its very end.
         bool inLaunch = std::uniform_int_distribution<int>(0, 4)(rng) == 0;
-        double from = inLaunch ? 0 : std::chrono::duration<double>(launch).count(),
-               to = std::chrono::duration<double>(inLaunch ? launch : whole).count();
-        auto wait = std::chrono::duration<double>(std::uniform_real_distribution<double>(from, to)(rng));
+        uintmax_t target =
+            inLaunch ? std::uniform_int_distribution<uintmax_t>(0, launchBytes)(rng)
+                     : std::uniform_int_distribution<uintmax_t>(launchBytes, wholeBytes * 19 / 20)(rng);
         fs::remove(trace); // a run killed before it opens its trace must not be read with the last one's
-        auto begin = std::chrono::steady_clock::now();
         pid = spawn(args(attempts));
         ASSERT_GT(pid, 0);
-        std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::microseconds>(wait));
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
+        bool exited = false;
+        if (target == 0) {
+            std::this_thread::sleep_for(
+                std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(rng)));
+        } else {
+            std::error_code ec;
+            while (!exited && !(fs::file_size(trace, ec) >= target && !ec)) {
+                exited = waitpid(pid, &status, WNOHANG) == pid;
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            }
+        }
+        if (!exited) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
         bool wasKilled = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
         if (!wasKilled) {
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "run " << attempts;
-            whole = std::chrono::steady_clock::now() - begin; // the machine got quicker: aim the kills anew
         }
 
         // What the run wrote: the launch's --set values first (all done once the trace shows the game
@@ -384,9 +397,8 @@ TEST(KilledDuringPlay, TheReopenedStoreHoldsEveryValueWrittenBeforeTheKill) {
     EXPECT_EQ(killed, kills);
     std::printf(
         "%d kills in %d runs, %d of them after coins were written, %d in the middle of the last traced "
-        "write, %d cutting the trace's last line; a whole run takes %.0f ms\n",
-        killed, attempts, afterCoins, cutInTheLastWrite, cutLastLine,
-        std::chrono::duration<double, std::milli>(whole).count());
+        "write, %d cutting the trace's last line; a whole run writes %ju bytes of trace\n",
+        killed, attempts, afterCoins, cutInTheLastWrite, cutLastLine, wholeBytes);
     EXPECT_GE(afterCoins, kills / 3) << "the kills fall in the middle of play, after coins were written";
 }
 
