@@ -42,6 +42,8 @@ void collectPictures(const Node& root, PicturesInUse& out) {
         picturesOf(n, [&](const std::string& f) {
             if (!f.empty()) out.pictures.insert(f);
         });
+        for (const auto& f : n.getPicturesAhead())
+            if (!f.empty()) out.pictures.insert(f);
         if (auto* l = dynamic_cast<const Label*>(&n)) out.texts.insert({l->getString(), l->getFontFile()});
     });
 }
@@ -53,6 +55,16 @@ std::vector<std::string> picturesInDrawingOrder(const Node& root) {
         picturesOf(n, [&](const std::string& f) {
             if (!f.empty() && seen.insert(f).second) list.push_back(f);
         });
+    });
+    return list;
+}
+
+std::vector<std::string> picturesAhead(const Node& root) {
+    std::vector<std::string> list;
+    std::set<std::string> seen;
+    eachNode(root, [&](const Node& n) {
+        for (const auto& f : n.getPicturesAhead())
+            if (!f.empty() && seen.insert(f).second) list.push_back(f);
     });
     return list;
 }

@@ -67,10 +67,12 @@ public:
 
 /// The quad of a rectangle given in a node's content space, mapped to design space by `transform`.
 Quad transformRect(const AffineTransform& transform, const Rect& local);
-/// Everything `root` and its descendants may draw, visible or not.
+/// Everything `root` and its descendants may draw, visible or not, and their pictures ahead.
 void collectPictures(const Node& root, PicturesInUse& out);
-/// The same as a list in drawing order (first drawn first), without texts.
+/// The pictures `root` and its descendants draw, in drawing order (first drawn first), without texts.
 std::vector<std::string> picturesInDrawingOrder(const Node& root);
+/// The pictures ahead of `root` and its descendants, in tree order.
+std::vector<std::string> picturesAhead(const Node& root);
 /// A node's tint and effective opacity (0..1) as a quad colour.
 Color4B quadColor(Color3B tint, float opacity);
 

@@ -95,6 +95,10 @@ public:
     int getTag() const { return tag_; }
     void setName(std::string name) { name_ = std::move(name); }
     const std::string& getName() const { return name_; }
+    /// Pictures this node will switch to later (a tool's second look, the next screen's pictures): loaded
+    /// with its scene, ahead of need, and kept while the node lives, so the switch never waits for a file.
+    void setPicturesAhead(std::vector<std::string> files) { picturesAhead_ = std::move(files); }
+    const std::vector<std::string>& getPicturesAhead() const { return picturesAhead_; }
 
     // --- actions
     // -----------------------------------------------------------------------------------------------
@@ -205,6 +209,7 @@ private:
     int z_ = 0;
     int tag_ = -1;
     std::string name_;
+    std::vector<std::string> picturesAhead_;
     unsigned arrival_ = 0;
     bool running_ = false;
     bool paused_ = false;

@@ -21,7 +21,7 @@ namespace engine::sdl {
 namespace {
 
 constexpr size_t kMaxCachedTexts = 512;
-/// Time a frame may spend loading pictures ahead (a picture started in time is finished).
+/// Time a frame may spend loading pictures ahead; the last piece started in time may overrun it a little.
 constexpr double kPrefetchMillis = 2.0;
 
 SDL_BlendFactor blendFactor(uint32_t gl, bool source) {
@@ -57,31 +57,6 @@ SDL_Color toSdl(Color4B c) {
     return {c.r, c.g, c.b, c.a};
 }
 
-/// The smallest rectangle holding every pixel with alpha above zero, grown by one transparent pixel so linear
-/// filtering at its edges blends towards transparency as it did on the whole picture; empty when none.
-SDL_Rect opaqueBounds(SDL_Surface* rgba, bool& fullyOpaque) {
-    int minX = rgba->w, minY = rgba->h, maxX = -1, maxY = -1;
-    fullyOpaque = true;
-    for (int y = 0; y < rgba->h; ++y) {
-        const Uint8* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
-        int first = -1, last = -1;
-        for (int x = 0; x < rgba->w; ++x) {
-            Uint8 a = row[x * 4 + 3];
-            if (a != 255) fullyOpaque = false;
-            if (a == 0) continue;
-            if (first < 0) first = x;
-            last = x;
-        }
-        if (first < 0) continue;
-        minX = std::min(minX, first), maxX = std::max(maxX, last);
-        minY = std::min(minY, y), maxY = y;
-    }
-    if (maxX < 0) return {0, 0, 0, 0};
-    minX = std::max(0, minX - 1), minY = std::max(0, minY - 1);
-    maxX = std::min(rgba->w - 1, maxX + 1), maxY = std::min(rgba->h - 1, maxY + 1);
-    return {minX, minY, maxX - minX + 1, maxY - minY + 1};
-}
-
 } // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size designSize) : renderer_(renderer), design_(designSize) {
@@ -91,6 +66,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size designSize) : renderer_(re
 }
 
 SdlRenderer::~SdlRenderer() {
+    loading_.reset();
     for (auto& [file, pic] : textures_)
         if (pic.texture) SDL_DestroyTexture(pic.texture);
     for (auto& [key, pic] : texts_)
@@ -99,11 +75,9 @@ SdlRenderer::~SdlRenderer() {
 }
 
 void SdlRenderer::dropPageTargets() {
-    for (int i = 0; i < 2; ++i) {
-        if (pageTargets_[i]) SDL_DestroyTexture(pageTargets_[i]);
-        pageTargets_[i] = nullptr;
-        pageTargetSize_[i][0] = pageTargetSize_[i][1] = 0;
-    }
+    if (pageTarget_) SDL_DestroyTexture(pageTarget_);
+    pageTarget_ = nullptr;
+    pageTargetW_ = pageTargetH_ = 0;
 }
 
 void SdlRenderer::retainOnly(const PicturesInUse& inUse) {
@@ -128,24 +102,76 @@ void SdlRenderer::retainOnly(const PicturesInUse& inUse) {
         }
     }
     std::erase_if(prefetch_, [&](const std::string& f) { return !inUse.pictures.count(f); });
-    // Two screen-sized targets are worth keeping only while a page turns.
+    if (loading_ && !inUse.pictures.count(loadingFile_)) {
+        loading_.reset();
+        loadingFile_.clear();
+    }
+    // A screen-sized target is worth keeping only while a page turns.
     dropPageTargets();
 }
 
 void SdlRenderer::prefetch(const std::vector<std::string>& files) {
     for (const auto& f : files)
-        if (!textures_.count(f)) prefetch_.push_back(f);
+        if (!textures_.count(f) && f != loadingFile_ &&
+            std::find(prefetch_.begin(), prefetch_.end(), f) == prefetch_.end())
+            prefetch_.push_back(f);
+}
+
+void SdlRenderer::prefetchFirst(const std::string& file) {
+    if (file == loadingFile_ || textures_.count(file)) return;
+    std::erase(prefetch_, file);
+    prefetch_.push_front(file);
 }
 
 void SdlRenderer::prefetchStep() {
     auto start = std::chrono::steady_clock::now();
-    while (!prefetch_.empty() &&
-           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() <
-               kPrefetchMillis) {
-        std::string file = std::move(prefetch_.front());
-        prefetch_.pop_front();
-        picture(file);
+    auto inTime = [&] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() <
+               kPrefetchMillis;
+    };
+    while (inTime()) {
+        if (!loading_) {
+            while (!prefetch_.empty() && textures_.count(prefetch_.front()))
+                prefetch_.pop_front();
+            if (prefetch_.empty()) return;
+            std::string file = std::move(prefetch_.front());
+            prefetch_.pop_front();
+            if (!startLoad(file)) continue;
+        }
+        if (!loading_->step()) endLoad();
     }
+}
+
+bool SdlRenderer::startLoad(const std::string& file) {
+    std::vector<unsigned char> bytes;
+    if (auto hash = file.find("#embedded"); hash != std::string::npos) {
+        // A particle file's own picture: the reader keeps the decoded bytes with the parsed file.
+        auto config = Services::resources().particleConfig(file.substr(0, hash));
+        if (config) bytes = config->embeddedPng;
+        if (bytes.empty()) {
+            reportUnusableAsset(file, "no embedded picture");
+            textures_.emplace(file, Picture{});
+            return false;
+        }
+    } else {
+        auto data = Services::resources().readFile(file);
+        if (!data) {
+            reportUnusableAsset(file, "missing");
+            textures_.emplace(file, Picture{});
+            return false;
+        }
+        bytes = std::move(*data);
+    }
+    loading_ = std::make_unique<TextureLoad>(renderer_, std::move(bytes));
+    loadingFile_ = file;
+    return true;
+}
+
+void SdlRenderer::endLoad() {
+    if (loading_->failed()) reportUnusableAsset(loadingFile_, loading_->error());
+    textures_.emplace(std::move(loadingFile_), loading_->take());
+    loading_.reset();
+    loadingFile_.clear();
 }
 
 const char* SdlRenderer::backendName() const {
@@ -199,74 +225,20 @@ SDL_Texture* SdlRenderer::texture(const std::string& file) {
 const SdlRenderer::Picture* SdlRenderer::picture(const std::string& file) {
     if (file.empty()) return nullptr;
     auto it = textures_.find(file);
-    if (it == textures_.end()) it = textures_.emplace(file, load(file)).first;
-    return it->second.texture ? &it->second : nullptr;
-}
-
-SdlRenderer::Picture SdlRenderer::load(const std::string& file) {
-    std::vector<unsigned char> bytes;
-    if (auto hash = file.find("#embedded"); hash != std::string::npos) {
-        // A particle file's own picture: the reader keeps the decoded bytes with the parsed file.
-        auto config = Services::resources().particleConfig(file.substr(0, hash));
-        if (config) bytes = config->embeddedPng;
-        if (bytes.empty()) {
-            reportUnusableAsset(file, "no embedded picture");
-            return {};
+    if (it == textures_.end()) {
+        // Needed now: the load in progress is set aside unless it is this very picture.
+        std::unique_ptr<TextureLoad> aside;
+        std::string asideFile;
+        if (loading_ && loadingFile_ != file)
+            aside = std::move(loading_), asideFile = std::move(loadingFile_);
+        if (loading_ || startLoad(file)) {
+            loading_->finish();
+            endLoad();
         }
-    } else {
-        auto data = Services::resources().readFile(file);
-        if (!data) {
-            reportUnusableAsset(file, "missing");
-            return {};
-        }
-        bytes = std::move(*data);
+        loading_ = std::move(aside), loadingFile_ = std::move(asideFile);
+        it = textures_.find(file);
     }
-    SDL_Surface* surface = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
-    if (!surface) {
-        reportUnusableAsset(file, std::string("not a picture (") + IMG_GetError() + ")");
-        return {};
-    }
-    Picture pic;
-    if (!surface->format->Amask) {
-        // JPEGs decode to 3 bytes a pixel, and SDL 2.26's software geometry reads such a texture as if it had
-        // 4, running past its end; every picture becomes 32-bit before it is a texture.
-        if (surface->format->BytesPerPixel != 4) {
-            SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-            SDL_FreeSurface(surface);
-            surface = converted;
-            if (!surface) {
-                reportUnusableAsset(file, std::string("cannot convert the picture (") + SDL_GetError() + ")");
-                return {};
-            }
-        }
-        pic.opaque = true;
-        pic.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    } else if (SDL_Surface* rgba = surface->format->format == SDL_PIXELFORMAT_RGBA32
-                                       ? surface
-                                       : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0)) {
-        SDL_Rect kept = opaqueBounds(rgba, pic.opaque);
-        if (kept.w == 0) kept = {0, 0, 1, 1}; // nothing visible; a texel keeps the picture loaded
-        float w = static_cast<float>(rgba->w), h = static_cast<float>(rgba->h);
-        pic.u0 = static_cast<float>(kept.x) / w, pic.u1 = static_cast<float>(kept.x + kept.w) / w;
-        pic.v0 = static_cast<float>(kept.y) / h, pic.v1 = static_cast<float>(kept.y + kept.h) / h;
-        if (SDL_Surface* part =
-                SDL_CreateRGBSurfaceWithFormat(0, kept.w, kept.h, 32, SDL_PIXELFORMAT_RGBA32)) {
-            for (int y = 0; y < kept.h; ++y)
-                std::memcpy(static_cast<Uint8*>(part->pixels) + y * part->pitch,
-                            static_cast<const Uint8*>(rgba->pixels) + (kept.y + y) * rgba->pitch + kept.x * 4,
-                            static_cast<size_t>(kept.w) * 4);
-            pic.texture = SDL_CreateTextureFromSurface(renderer_, part);
-            SDL_FreeSurface(part);
-        }
-        if (rgba != surface) SDL_FreeSurface(rgba);
-    }
-    SDL_FreeSurface(surface);
-    if (!pic.texture) {
-        reportUnusableAsset(file, std::string("cannot make a texture (") + SDL_GetError() + ")");
-        return {};
-    }
-    SDL_SetTextureScaleMode(pic.texture, SDL_ScaleModeLinear);
-    return pic;
+    return it != textures_.end() && it->second.texture ? &it->second : nullptr;
 }
 
 bool SdlRenderer::cropToKept(const Picture& pic, TexturedQuad& quad) {
@@ -332,7 +304,7 @@ void SdlRenderer::drawImage(const std::string& file, const TexturedQuad& whole, 
     // A picture not loaded yet that the turning page hides waits for the prefetch instead of stalling the
     // frame.
     if (coverActive_ && !textures_.count(file) && underPage(whole)) {
-        prefetch_.push_front(file);
+        prefetchFirst(file);
         return;
     }
     const Picture* pic = picture(file);
@@ -433,25 +405,22 @@ void SdlRenderer::fillScreen(Color4B color) {
     SDL_RenderFillRect(renderer_, nullptr);
 }
 
-SDL_Texture* SdlRenderer::targetTexture(int slot, int width, int height) {
-    if (pageTargets_[slot] && pageTargetSize_[slot][0] == width && pageTargetSize_[slot][1] == height)
-        return pageTargets_[slot];
-    if (pageTargets_[slot]) SDL_DestroyTexture(pageTargets_[slot]);
-    pageTargets_[slot] =
+SDL_Texture* SdlRenderer::pageTarget(int width, int height) {
+    if (pageTarget_ && pageTargetW_ == width && pageTargetH_ == height) return pageTarget_;
+    if (pageTarget_) SDL_DestroyTexture(pageTarget_);
+    pageTarget_ =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
-    pageTargetSize_[slot][0] = width;
-    pageTargetSize_[slot][1] = height;
-    if (pageTargets_[slot]) SDL_SetTextureScaleMode(pageTargets_[slot], SDL_ScaleModeLinear);
-    return pageTargets_[slot];
+    pageTargetW_ = width, pageTargetH_ = height;
+    if (pageTarget_) SDL_SetTextureScaleMode(pageTarget_, SDL_ScaleModeLinear);
+    return pageTarget_;
 }
 
 void SdlRenderer::drawPageTurn(const std::function<void(Renderer&)>& drawOutgoing,
                                const std::function<void(Renderer&)>& drawIncoming, float progress) {
     progress = std::clamp(progress, 0.0f, 1.0f);
     int w = width_, h = height_;
-    SDL_Texture* page = targetTexture(0, w, h);
-    SDL_Texture* under = targetTexture(1, w, h);
-    if (!page || !under) {
+    SDL_Texture* page = pageTarget(w, h);
+    if (!page) {
         (progress < 0.5f ? drawOutgoing : drawIncoming)(*this);
         return;
     }
@@ -465,20 +434,42 @@ void SdlRenderer::drawPageTurn(const std::function<void(Renderer&)>& drawOutgoin
     float sMax = along({W, 0}), sMin = along({0, H});
     float line = sMax + (sMin - pi * radius - sMax) * progress;
 
-    for (auto [tex, draw] : {std::pair{under, &drawIncoming}, std::pair{page, &drawOutgoing}}) {
-        pushTarget(tex, w, h);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        // Everything before the fold line lies under the flat page, which is opaque.
-        coverActive_ = tex == under;
+    // The outgoing scene is the page, so it is drawn into a picture first.
+    pushTarget(page, w, h);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    drawOutgoing(*this);
+    popTarget();
+
+    // The incoming one goes straight onto the frame (cleared to black when it began), and only where the
+    // page has lifted: everything before the fold line lies under the flat page, which is opaque. On a
+    // software rasteriser the pixels not drawn are most of the cost.
+    const Vec2 corners[4] = {{0, 0}, {W, 0}, {W, H}, {0, H}};
+    float left = W, right = 0, bottom = H, top = 0;
+    auto include = [&](Vec2 p) {
+        left = std::min(left, p.x), right = std::max(right, p.x);
+        bottom = std::min(bottom, p.y), top = std::max(top, p.y);
+    };
+    for (int i = 0; i < 4; ++i) {
+        Vec2 a = corners[i], b = corners[(i + 1) % 4];
+        float da = along(a) - line, db = along(b) - line;
+        if (da >= 0) include(a);
+        if ((da < 0) != (db < 0)) include(a + (b - a) * (da / (da - db)));
+    }
+    if (left <= right) {
+        SDL_Rect uncovered;
+        uncovered.x = std::max(0, static_cast<int>(std::floor(left * scaleX_)) - 2);
+        uncovered.y = std::max(0, static_cast<int>(std::floor((H - top) * scaleY_)) - 2);
+        uncovered.w = std::min(w, static_cast<int>(std::ceil(right * scaleX_)) + 2) - uncovered.x;
+        uncovered.h = std::min(h, static_cast<int>(std::ceil((H - bottom) * scaleY_)) + 2) - uncovered.y;
+        SDL_RenderSetClipRect(renderer_, &uncovered);
+        coverActive_ = true;
         coverDir_ = toCorner;
         coverLine_ = line;
-        (*draw)(*this);
+        drawIncoming(*this);
         coverActive_ = false;
-        popTarget();
+        SDL_RenderSetClipRect(renderer_, nullptr);
     }
-    SDL_SetTextureBlendMode(under, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(renderer_, under, nullptr, nullptr);
 
     // A soft shadow on the uncovered page, just beyond the fold.
     {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "engine/render/Renderer.h"
+#include "engine/sdl/TextureLoad.h"
 
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,10 +37,10 @@ public:
     /// The outgoing scene curls away like a page over the incoming one as `progress` goes from 0 to 1.
     void drawPageTurn(const std::function<void(Renderer&)>& drawOutgoing,
                       const std::function<void(Renderer&)>& drawIncoming, float progress) override;
-    /// Destroys the pictures and text pictures the live scenes do not use, and the page turn's targets.
+    /// Destroys the pictures and text pictures the live scenes do not use, and the page turn's target.
     void retainOnly(const PicturesInUse& inUse) override;
     void prefetch(const std::vector<std::string>& files) override;
-    /// Loads prefetched pictures for a couple of milliseconds of this frame.
+    /// Spends a couple of milliseconds of this frame on the prefetched pictures, a piece of one at a time.
     void prefetchStep() override;
 
     /// Starts drawing into the current target (window or texture): clears it to black and takes its size.
@@ -62,15 +64,16 @@ private:
     void pushTarget(SDL_Texture* texture, int width, int height);
     void popTarget();
     void applyTargetSize(int width, int height);
-    SDL_Texture* targetTexture(int slot, int width, int height);
-    struct Picture {
-        SDL_Texture* texture = nullptr;
-        bool opaque = false;
-        /// The part of the whole picture kept in `texture`, in 0..1 of the picture (v down).
-        float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
-    };
+    SDL_Texture* pageTarget(int width, int height);
+    using Picture = LoadedPicture;
     const Picture* picture(const std::string& file);
-    Picture load(const std::string& file);
+    /// Starts loading a picture piecewise; false (and the picture listed as missing) when its file cannot
+    /// be read.
+    bool startLoad(const std::string& file);
+    /// Ends the load in progress: its picture (or its failure) goes into the cache.
+    void endLoad();
+    /// Asks for a picture before the others waiting to be prefetched.
+    void prefetchFirst(const std::string& file);
     /// Maps a quad of the whole picture onto the kept part; false when none of it is visible.
     static bool cropToKept(const Picture& pic, TexturedQuad& quad);
     /// True when the quad lies entirely under the flat part of a turning page.
@@ -86,6 +89,9 @@ private:
     std::vector<Target> targets_;
     std::map<std::string, Picture> textures_;
     std::deque<std::string> prefetch_;
+    /// The picture being loaded piecewise, if any.
+    std::unique_ptr<TextureLoad> loading_;
+    std::string loadingFile_;
     /// While the incoming scene is drawn under a turning page: the page's flat part covers design points
     /// whose projection on `coverDir_` is below `coverLine_`.
     bool coverActive_ = false;
@@ -101,8 +107,9 @@ private:
         int width, height;
     };
     std::map<TextKey, TextPicture> texts_;
-    SDL_Texture* pageTargets_[2] = {nullptr, nullptr};
-    int pageTargetSize_[2][2] = {{0, 0}, {0, 0}};
+    /// The outgoing scene drawn as the turning page; kept while a page turns.
+    SDL_Texture* pageTarget_ = nullptr;
+    int pageTargetW_ = 0, pageTargetH_ = 0;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/render/Renderer.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,16 @@ public:
     void drawPageTurn(const std::function<void(Renderer&)>& drawOutgoing,
                       const std::function<void(Renderer&)>& drawIncoming, float progress) override;
 
+    void retainOnly(const PicturesInUse& inUse) override { retained_ = inUse.pictures; }
+    void prefetch(const std::vector<std::string>& files) override {
+        prefetched_.insert(prefetched_.end(), files.begin(), files.end());
+    }
+
     const std::vector<Item>& items() const { return items_; }
+    /// The pictures of the last scene change's retainOnly.
+    const std::set<std::string>& retained() const { return retained_; }
+    /// Every picture asked for by prefetch, in the order asked.
+    const std::vector<std::string>& prefetched() const { return prefetched_; }
     /// Picture files and texts in drawing order.
     std::vector<std::string> names() const;
     /// The last item drawing this picture or text, or null.
@@ -39,6 +49,8 @@ public:
 
 private:
     std::vector<Item> items_;
+    std::set<std::string> retained_;
+    std::vector<std::string> prefetched_;
 };
 
 } // namespace engine

@@ -13,14 +13,23 @@ using namespace engine;
 
 namespace game {
 
+namespace {
+constexpr const char* kFramePicture = "shs_barbg.png";
+constexpr const char* kFinishedFramePicture = "shs_barbg_1.png";
+} // namespace
+
+void ProgressPanel::prepare() {
+    barFrame->setPicturesAhead({kFramePicture, kFinishedFramePicture});
+}
+
 void ProgressPanel::bringIn() {
-    Animations::changetexture(barFrame, "shs_barbg.png");
+    Animations::changetexture(barFrame, kFramePicture);
     barFrame->setPosition(548, 320);
 }
 
 void ProgressPanel::stepFinish() {
     progressBar->setPercentage(0);
-    Animations::changetexture(barFrame, "shs_barbg_1.png");
+    Animations::changetexture(barFrame, kFinishedFramePicture);
     barFrame->runAction(Sequence::create(MoveTo::create(0.8, asidePosition),
                                          CallFunc::create([] { Services::audio().play("m_btn.mp3"); })));
 }

@@ -40,6 +40,8 @@ struct ProgressPanel {
     /// Where stepFinish slides the frame to (each scene has its own).
     engine::Vec2 asidePosition;
 
+    /// Once the nodes are set: the finished frame's picture is loaded with the scene.
+    void prepare();
     /// Frame picture "shs_barbg.png", placed at the centre of the screen.
     void bringIn();
     /// Bar to 0, frame picture "shs_barbg_1.png", frame slides aside in 0.8 s, then "m_btn.mp3".

@@ -113,6 +113,11 @@ void Scene_HairSalon::buildNodes() {
     scissors = sprite("shs_sccissor_1.png", kToolHome[4], 16, "scissors");
     for (Sprite* tool : {shampoo, shower, comb, dryer, soap, scissors})
         tool->setVisible(false);
+    // Second looks, swapped in mid-step.
+    toolIcons[0]->setPicturesAhead({"shs_tool_1_1.png"});
+    dryer->setPicturesAhead({"shs_dryer_2.png"});
+    scissors->setPicturesAhead({"shs_sccissor_2.png"});
+    straightHair->setPicturesAhead({"shs_hair_cut _1.png"});
 
     doneParticle = particle(this, "p_done.plist", Vec2(598, 470), 50, "doneParticle");
     showerParticle = particle(shower, "p_shower.plist", Vec2(3, 297), 5, "showerParticle");
@@ -140,6 +145,7 @@ void Scene_HairSalon::buildNodes() {
     progressBar->setBarChangeRate(Vec2(1, 0));
     progressBar->setPercentage(0);
     panel = {barFrame, progressBar, Vec2(298, 320)};
+    panel.prepare();
     buildRubbingSteps();
 }
 

@@ -31,6 +31,7 @@ std::unique_ptr<Scene> Scene_Loading::createScene() {
 bool Scene_Loading::init() {
     privateMessage("cacheSlot1");
     privateMessage("loadSlotBT");
+    setPicturesAhead(Scene_Spa::pictures(game::readAnimal()));
 
     background = addChild(Sprite::create("sl_bg.jpg"), 1);
     background->setPosition(game::kDesignCentre);

@@ -104,6 +104,20 @@ ParticleSystem* addStoppedParticle(Node* parent, const std::string& file, Vec2 a
 
 } // namespace
 
+std::vector<std::string> Scene_Spa::pictures(int animal) {
+    const std::string a = std::to_string(animal + 1);
+    std::vector<std::string> list{"sspa_bg.png", "sspa_table.png", "sd_chr_" + a + ".png",
+                                  "sd_chr_" + a + "_eyes_close.png"};
+    for (int i = 0; i < kTools; ++i)
+        list.push_back("sspa_tool_" + std::to_string(i + 1) + ".png");
+    for (const char* f : {"sspa_drops.png", "sspa_dirt.png", "sspa_mask.png", "sspa_shower.png",
+                          "sspa_pimple_pin.png", "sspa_towel.png", "sspa_soap.png", "sspa_brush.png",
+                          "shs_barbg.png", "shs_barbg_1.png", "shs_bar.png", kLooks[animal].bubblesPicture,
+                          "sspa_leaf.png", "c_btn_next.png", "c_btn_next_p.png"})
+        list.emplace_back(f);
+    return list;
+}
+
 std::unique_ptr<Scene> Scene_Spa::createScene() {
     auto scene = Scene::create("Scene_Spa");
     auto layer = std::make_unique<Scene_Spa>();
@@ -203,6 +217,7 @@ void Scene_Spa::buildNodes() {
 
 void Scene_Spa::setUpRubbingSteps() {
     panel = {barFrame, progressBar, kBarFrameAside};
+    panel.prepare();
     trail.particle = touchParticle;
 
     soap.tool = soapTool;

@@ -8,6 +8,8 @@
 
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace engine {
 class MenuItemImage;
@@ -22,6 +24,9 @@ class Scene_Spa : public engine::Layer {
 public:
     static std::unique_ptr<engine::Scene> createScene();
     bool init() override;
+    /// Every picture the spa shows for `animal` (0..2), backgrounds first, particles' own aside: the loading
+    /// screen loads them while its bar fills, so the page turn into the spa never waits for a file.
+    static std::vector<std::string> pictures(int animal);
 
     static constexpr int kTools = 5;
     static constexpr std::array<engine::Vec2, kTools> toolHome{

@@ -216,6 +216,31 @@ TEST(Director, FadeDrawsOutgoingThenIncomingUnderBlack) {
     EXPECT_EQ(r.items()[0].what, "b.png");
 }
 
+TEST(Director, PicturesAheadAreKeptAndLoadedAfterTheIncomingScenesOwn) {
+    HeadlessEngine engine;
+    enginetest::installFakeResources();
+    auto scene = Scene::create("A");
+    scene->addChild(Sprite::create("a.png"))->setPicturesAhead({"a_later.png"});
+    engine.runScene(std::move(scene));
+    auto next = Scene::create("B");
+    next->setPicturesAhead({"b_next_screen.png", "b2.png"});
+    next->addChild(Sprite::create("b.png"))->setPicturesAhead({"b2.png"});
+    Director::getInstance()->replaceScene(std::move(next), Transition::fade(1));
+    engine.advanceFrames(1);
+
+    RecordingRenderer r;
+    Director::getInstance()->drawScene(r);
+    // The outgoing scene still draws, so it keeps what it has; the incoming scene's own pictures come first.
+    EXPECT_EQ(r.retained(),
+              (std::set<std::string>{"a.png", "a_later.png", "b.png", "b_next_screen.png", "b2.png"}));
+    EXPECT_EQ(r.prefetched(), (std::vector<std::string>{"b.png", "b_next_screen.png", "b2.png"}));
+
+    engine.advanceFrames(61);
+    RecordingRenderer after;
+    Director::getInstance()->drawScene(after);
+    EXPECT_EQ(after.retained(), (std::set<std::string>{"b.png", "b_next_screen.png", "b2.png"}));
+}
+
 TEST(View, ExactFitStretchesAndFlips) {
     View v;
     v.setDesignResolutionSize(1096, 640, ResolutionPolicy::ExactFit);

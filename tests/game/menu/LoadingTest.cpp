@@ -1,11 +1,14 @@
 #include "MenuTestSupport.h"
 
+#include "engine/render/Renderer.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/ProgressBar.h"
 #include "scenes/menu/Scene_Loading.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 
 using namespace menutest;
 
@@ -55,6 +58,26 @@ TEST(Loading, PageTurnsToTheSpaAtSixSecondsWhateverTheSavedAnimal) {
         EXPECT_EQ(transitionNow(engine), "Scene_Spa pageturn 1.0") << "spa " << label;
         engine.advanceTo(7.2);
         EXPECT_EQ(runningName(engine), "Scene_Spa") << "spa " << label;
+    }
+}
+
+TEST(Loading, HoldsAheadEveryPictureOfTheSpaItLeadsTo) {
+    // The page turn uncovers the spa at once; a picture missing from this list is loaded in that frame.
+    for (int animal : {0, 1, 2}) {
+        engine::HeadlessEngine engine;
+        engine.store().setIntegerForKey("spa", animal);
+        engine.runScene(Scene_Loading::createScene());
+        const std::vector<std::string> ahead = screen<Scene_Loading>(engine)->getPicturesAhead();
+        engine.advanceTo(7.2);
+        ASSERT_EQ(runningName(engine), "Scene_Spa");
+
+        engine::PicturesInUse spa;
+        engine::collectPictures(*engine.scene(), spa);
+        for (auto* particle : engine.nodesOfType<engine::ParticleSystem>())
+            for (const auto& f : engine::picturesInDrawingOrder(*particle))
+                spa.pictures.erase(f);
+        EXPECT_EQ(std::set<std::string>(ahead.begin(), ahead.end()), spa.pictures) << "animal " << animal;
+        EXPECT_EQ(ahead.front(), "sspa_bg.png") << "the backdrop, uncovered first, loads first";
     }
 }
 
