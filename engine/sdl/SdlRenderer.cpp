@@ -63,6 +63,51 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size designSize) : renderer_(re
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     applyTargetSize(w, h);
+    warmUp();
+}
+
+void SdlRenderer::warmUp() {
+    // A software GL (llvmpipe) compiles a fragment program the first time it draws with each new blend mode
+    // and texture shape (power-of-two sides or not), a few milliseconds each, inside whatever frame first
+    // does so: often a transition's first frame. A few tiny quads of every kind the screens draw pay for that
+    // here, before the first frame.
+    const SDL_BlendMode modes[] = {
+        SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD,
+        SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                   SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                   SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD)};
+    const SDL_Point sizes[] = {{2, 2}, {2, 3}, {3, 2}, {3, 3}};
+    std::vector<Uint32> white(9, 0xffffffffu);
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    for (SDL_Point size : sizes) {
+        SDL_Texture* t =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, size.x, size.y);
+        if (!t) continue;
+        SDL_UpdateTexture(t, nullptr, white.data(), size.x * 4);
+        for (SDL_BlendMode mode : modes) {
+            SDL_SetTextureBlendMode(t, mode);
+            for (Uint8 a : {Uint8(255), Uint8(128)}) {
+                SDL_Vertex v[4] = {{{0, 0}, {255, 255, 255, a}, {0, 0}},
+                                   {{2, 0}, {255, 255, 255, a}, {1, 0}},
+                                   {{2, 2}, {255, 255, 255, a}, {1, 1}},
+                                   {{0, 2}, {255, 255, 255, a}, {0, 1}}};
+                SDL_RenderGeometry(renderer_, t, v, 4, indices, 6);
+            }
+        }
+        SDL_DestroyTexture(t);
+    }
+    SDL_Vertex v[4] = {{{0, 0}, {0, 0, 0, 128}, {0, 0}},
+                       {{2, 0}, {0, 0, 0, 128}, {0, 0}},
+                       {{2, 2}, {0, 0, 0, 128}, {0, 0}},
+                       {{0, 2}, {0, 0, 0, 128}, {0, 0}}};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, nullptr, v, 4, indices, 6);
+    // Reading a pixel makes the driver do the drawing now.
+    Uint32 pixel = 0;
+    SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
 }
 
 SdlRenderer::~SdlRenderer() {

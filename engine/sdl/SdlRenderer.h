@@ -72,6 +72,8 @@ private:
     bool startLoad(const std::string& file);
     /// Ends the load in progress: its picture (or its failure) goes into the cache.
     void endLoad();
+    /// Draws a few tiny quads of every kind, so the driver's first-use costs fall before the first frame.
+    void warmUp();
     /// Asks for a picture before the others waiting to be prefetched.
     void prefetchFirst(const std::string& file);
     /// Maps a quad of the whole picture onto the kept part; false when none of it is visible.

@@ -105,7 +105,7 @@ void TextureLoad::upload() {
     const size_t pitch = static_cast<size_t>(width_) * 4;
     const uint8_t* first =
         pixels_.data() + static_cast<size_t>(keptY_ + nextRow_) * pitch + static_cast<size_t>(keptX_) * 4;
-    if (SDL_UpdateTexture(texture_, &band, first, keptW_ * 4) != 0) {
+    if (SDL_UpdateTexture(texture_, &band, first, static_cast<int>(pitch)) != 0) {
         error_ = std::string("cannot make a texture (") + SDL_GetError() + ")";
         SDL_DestroyTexture(texture_);
         texture_ = nullptr;
