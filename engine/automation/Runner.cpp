@@ -149,6 +149,8 @@ private:
     bool mouseDown_ = false;
     SDL_FingerID finger_ = 0;
     bool fingerDown_ = false;
+    /// Where the touch in progress was last seen, for cancelling it.
+    Vec2 touchAt_;
 };
 
 Session::~Session() {
@@ -313,6 +315,9 @@ void Session::apply(const ScriptStep& step, bool fromScript) {
     case K::Up:
         input.touchEnded(0, step.point);
         break;
+    case K::Cancel:
+        input.touchCancelled(0, step.point);
+        break;
     case K::KeyBack:
         input.keyPressed(KeyCode::Back);
         input.keyReleased(KeyCode::Back);
@@ -392,7 +397,17 @@ Vec2 Session::windowToDesign(float px, float py) const {
 
 void Session::handleEvent(const SDL_Event& e) {
     using K = ScriptStep::Kind;
-    auto touch = [&](K kind, Vec2 p) { apply(ScriptStep{frame_, kind, p, {}}, false); };
+    auto touch = [&](K kind, Vec2 p) {
+        touchAt_ = p;
+        apply(ScriptStep{frame_, kind, p, {}}, false);
+    };
+    // A window that loses the focus (or is minimised) mid-drag may never hear the button or finger go up:
+    // the touch is cancelled, as a phone cancels one when the app is interrupted.
+    auto cancelTouch = [&] {
+        if (!mouseDown_ && !fingerDown_) return;
+        mouseDown_ = fingerDown_ = false;
+        touch(K::Cancel, touchAt_);
+    };
     switch (e.type) {
     case SDL_QUIT:
         apply(ScriptStep{frame_, K::Quit, {}, {}}, false);
@@ -441,12 +456,15 @@ void Session::handleEvent(const SDL_Event& e) {
             apply(ScriptStep{frame_, K::KeyBack, {}, {}}, false);
         break;
     case SDL_APP_DIDENTERBACKGROUND:
+        cancelTouch();
         apply(ScriptStep{frame_, K::Background, {}, {}}, false);
         break;
     case SDL_APP_WILLENTERFOREGROUND:
         apply(ScriptStep{frame_, K::Foreground, {}, {}}, false);
         break;
     case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+            cancelTouch();
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !inBackground_)
             apply(ScriptStep{frame_, K::Background, {}, {}}, false);
         else if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) &&

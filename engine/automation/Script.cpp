@@ -99,14 +99,19 @@ std::optional<Script> parseScript(const std::string& text, std::string& error) {
         };
         using K = ScriptStep::Kind;
 
-        if (cmd == "tap" || cmd == "down" || cmd == "move" || cmd == "up") {
+        if (cmd == "tap" || cmd == "down" || cmd == "move" || cmd == "up" || cmd == "cancel") {
             if (!numbers(2)) return fail(cmd + " needs X Y");
             Vec2 p{nums[0], nums[1]};
             if (cmd == "tap") {
                 add(f, K::Down, p);
                 add(f + 1, K::Up, p);
             } else {
-                add(f, cmd == "down" ? K::Down : cmd == "move" ? K::Move : K::Up, p);
+                add(f,
+                    cmd == "down"   ? K::Down
+                    : cmd == "move" ? K::Move
+                    : cmd == "up"   ? K::Up
+                                    : K::Cancel,
+                    p);
             }
         } else if (cmd == "drag") {
             if (!numbers(5) || nums[4] < 0) return fail("drag needs X1 Y1 X2 Y2 SECONDS");
@@ -192,6 +197,9 @@ void ScriptRecorder::record(uint64_t frame, const ScriptStep& step) {
         break;
     case K::Up:
         what = "up " + formatPoint(step.point);
+        break;
+    case K::Cancel:
+        what = "cancel " + formatPoint(step.point);
         break;
     case K::KeyBack:
         what = "key back";

@@ -22,7 +22,7 @@ bool parseSeconds(const std::string& text, double& out);
 
 /// One thing the runner does at the start of a frame.
 struct ScriptStep {
-    enum class Kind { Down, Move, Up, KeyBack, Capture, Dump, Background, Foreground, Quit };
+    enum class Kind { Down, Move, Up, Cancel, KeyBack, Capture, Dump, Background, Foreground, Quit };
     uint64_t frame = 0;
     Kind kind = Kind::Down;
     Vec2 point;

@@ -47,6 +47,8 @@ bool Scene_HairSalon::init() {
     touch.onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
     touch.onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
     touch.onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
+    // Losing the window mid-drag ends the touch as a lifted finger would, so a held tool never stays stuck.
+    touch.onTouchCancelled = [this](Touch* t) { onTouchEnded(t); };
     Director::getInstance()->getEventDispatcher().addTouchListener(std::move(touch), this);
 
     auto item = MenuItemImage::create("c_btn_next.png", "c_btn_next_p.png",

@@ -75,6 +75,7 @@ TEST(AutomationScript, CommandsExpandIntoFramesInScriptOrder) {
                                                   "at 0.5 down 1 2\n"
                                                   "at 0.5 move 3 4\n"
                                                   "at 0.5 up 5 6\n"
+                                                  "at 0.75 cancel 7 8\n"
                                                   "at 2 drag 0 0 30 60 0.05\n"
                                                   "at 3 rub 100 100 10 4\n"
                                                   "at 4 key back\n"
@@ -89,14 +90,14 @@ TEST(AutomationScript, CommandsExpandIntoFramesInScriptOrder) {
     for (const auto& s : script->steps)
         got.emplace_back(s.frame, s.kind, s.point.x, s.point.y);
     const std::vector<std::tuple<uint64_t, K, float, float>> expected = {
-        {30, K::Down, 1, 2},    {30, K::Move, 3, 4},        {30, K::Up, 5, 6},
-        {60, K::Down, 10, 20},  {61, K::Up, 10, 20},        {120, K::Down, 0, 0},
-        {121, K::Move, 10, 20}, {122, K::Move, 20, 40},     {123, K::Move, 30, 60},
-        {123, K::Up, 30, 60},   {180, K::Down, 110, 100},   {181, K::Move, 0, 0},
-        {182, K::Move, 0, 0},   {183, K::Move, 0, 0},       {184, K::Move, 0, 0},
-        {184, K::Up, 100, 110}, {240, K::KeyBack, 0, 0},    {240, K::Capture, 0, 0},
-        {240, K::Dump, 0, 0},   {300, K::Background, 0, 0}, {360, K::Foreground, 0, 0},
-        {421, K::Quit, 0, 0},
+        {30, K::Down, 1, 2},        {30, K::Move, 3, 4},    {30, K::Up, 5, 6},
+        {45, K::Cancel, 7, 8},      {60, K::Down, 10, 20},  {61, K::Up, 10, 20},
+        {120, K::Down, 0, 0},       {121, K::Move, 10, 20}, {122, K::Move, 20, 40},
+        {123, K::Move, 30, 60},     {123, K::Up, 30, 60},   {180, K::Down, 110, 100},
+        {181, K::Move, 0, 0},       {182, K::Move, 0, 0},   {183, K::Move, 0, 0},
+        {184, K::Move, 0, 0},       {184, K::Up, 100, 110}, {240, K::KeyBack, 0, 0},
+        {240, K::Capture, 0, 0},    {240, K::Dump, 0, 0},   {300, K::Background, 0, 0},
+        {360, K::Foreground, 0, 0}, {421, K::Quit, 0, 0},
     };
     ASSERT_EQ(got.size(), expected.size());
     for (size_t i = 0; i < got.size(); ++i) {
@@ -113,7 +114,7 @@ TEST(AutomationScript, CommandsExpandIntoFramesInScriptOrder) {
             EXPECT_FLOAT_EQ(y, ey) << "step " << i;
         }
     }
-    EXPECT_EQ(script->steps[17].file, "shot.png");
+    EXPECT_EQ(script->steps[18].file, "shot.png");
 }
 
 TEST(AutomationScript, MalformedLinesAreNamedByNumber) {
@@ -122,6 +123,7 @@ TEST(AutomationScript, MalformedLinesAreNamedByNumber) {
         {"\n\nat x tap 1 2", "line 3"},
         {"at 1 tap 1", "tap needs X Y"},
         {"at 1 tap 1 2 3", "tap needs X Y"},
+        {"at 1 cancel", "cancel needs X Y"},
         {"at 1 wave 1 2", "unknown command 'wave'"},
         {"at 1 drag 0 0 1 1", "drag"},
         {"at 1 rub 1 1 5 0", "rub"},
@@ -151,8 +153,10 @@ TEST(AutomationScript, RecordedLinesReplayOnTheirFrameWithTheSamePoints) {
         live.push_back({frame, frame % 2 ? K::Move : K::Down, p, {}});
         recorder.record(frame, live.back());
     }
-    live.push_back({216002, K::KeyBack, {}, {}});
+    live.push_back({216002, K::Cancel, {3.25f, 4.5f}, {}});
     recorder.record(216002, live.back());
+    live.push_back({216003, K::KeyBack, {}, {}});
+    recorder.record(216003, live.back());
     recorder.close();
 
     std::ifstream in(path);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -40,6 +41,14 @@ std::vector<SDL_Event> playerInput() {
     for (int i = 1; i <= 6; ++i)
         mouse(SDL_MOUSEMOTION, 100 + 37 * i, 540 - 21 * i);
     mouse(SDL_MOUSEBUTTONUP, 322, 414);
+    // A drag cut short by the window losing the focus; the button's late release is not a second end.
+    mouse(SDL_MOUSEBUTTONDOWN, 500, 300);
+    mouse(SDL_MOUSEMOTION, 520, 310);
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    events.push_back(focus);
+    mouse(SDL_MOUSEBUTTONUP, 530, 320);
     SDL_Event key{};
     key.type = SDL_KEYUP;
     key.key.keysym.sym = SDLK_ESCAPE;
@@ -64,6 +73,7 @@ public:
         };
         touches.onTouchMoved = [](engine::Touch* t) { store("moveX", t->getLocation().x); };
         touches.onTouchEnded = [](engine::Touch* t) { store("upY", t->getLocation().y); };
+        touches.onTouchCancelled = [](engine::Touch* t) { store("cancelX", t->getLocation().x); };
         engine::Director::getInstance()->getEventDispatcher().addTouchListener(touches, this);
         engine::KeyboardListener keys;
         keys.onKeyReleased = [](engine::KeyCode key) {
@@ -153,6 +163,14 @@ TEST(RecordReplay, AWindowRecordingReplaysHeadlessToTheSameTrace) {
     for (const auto& line : played)
         stores += line.find("\"ev\":\"store\"") != std::string::npos;
     EXPECT_GE(stores, 10u) << "the touches did not reach the game";
+    EXPECT_NE(script.str().find("cancel "), std::string::npos) << script.str();
+    auto stored = [&](const std::string& key, int value) {
+        std::string member = "\"key\":\"" + key + "\",\"value\":" + std::to_string(value);
+        return std::count_if(played.begin(), played.end(),
+                             [&](const std::string& line) { return line.find(member) != std::string::npos; });
+    };
+    EXPECT_EQ(stored("cancelX", 52000), 1) << "the drag cut by the lost focus was not cancelled where it was";
+    EXPECT_EQ(stored("upY", 32000), 0) << "the button's late release ended the cancelled touch again";
     EXPECT_EQ(played, replayed) << "recording:\n" << script.str();
 }
 

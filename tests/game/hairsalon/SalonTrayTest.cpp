@@ -197,6 +197,21 @@ TEST_F(SalonTest, ReleasedToolsFlyHomeInOneSecondAndWiggleAgain) {
     EXPECT_FLOAT_EQ(salon->soapStep.progress, 60.5f);
 }
 
+TEST_F(SalonTest, CancelledTouchSendsTheHeldToolHomeAndKeepsItsProgress) {
+    start();
+    finishIntro();
+    doShampoo();
+    down(slot(1));
+    rub(onBubbles(), 40);
+    engine.touchCancel(onBubbles().x, onBubbles().y);
+    EXPECT_FALSE(salon->soapStep.held);
+    const double flight = timeUntil([&] { return !salon->busy; });
+    EXPECT_NEAR(flight, 1.0, kTol);
+    EXPECT_FALSE(salon->soap->isVisible());
+    EXPECT_EQ(salon->soap->getPosition(), slot(1));
+    EXPECT_FLOAT_EQ(salon->soapStep.progress, 20);
+}
+
 TEST_F(SalonTest, TouchSparkleFollowsTheFingerAndStopsOnLift) {
     start();
     down(Vec2(300, 500));
