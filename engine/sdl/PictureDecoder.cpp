@@ -65,6 +65,8 @@ public:
         }
         if (finished_) return false;
         if (fed_ >= bytes_.size()) {
+            // Every row there but no end marker: the picture is whole, as other readers would take it.
+            if (!interlaced_ && out.height() > 0 && rowsSeen_ == out.height()) return false;
             out.fail("the file ends before the picture does");
             return false;
         }
@@ -95,7 +97,7 @@ private:
         if (transparency) png_set_tRNS_to_alpha(png);
         if (color == PNG_COLOR_TYPE_GRAY || color == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
         if (!alpha) png_set_filler(png, 0xff, PNG_FILLER_AFTER);
-        png_set_interlace_handling(png);
+        me.interlaced_ = png_set_interlace_handling(png) > 1;
         png_read_update_info(png, info);
         if (png_get_rowbytes(png, info) != static_cast<size_t>(w) * 4 ||
             !me.out_->begin(static_cast<int>(w), static_cast<int>(h), alpha))
@@ -108,6 +110,7 @@ private:
         // Interlaced files come in passes; combining keeps what earlier passes wrote.
         png_progressive_combine_row(png, me.out_->rowAt(static_cast<int>(y)), row);
         ++me.rowsThisStep_;
+        ++me.rowsSeen_;
     }
 
     static void onEnd(png_structp png, png_infop) { self(png).finished_ = true; }
@@ -118,6 +121,8 @@ private:
     PictureDecoder* out_ = nullptr;
     size_t fed_ = 0;
     int rowsThisStep_ = 0;
+    int rowsSeen_ = 0;
+    bool interlaced_ = false;
     bool finished_ = false;
     char message_[160] = {};
 };

@@ -436,6 +436,17 @@ TEST(PictureDecoder, BadBytesFailWithAReasonAndNoPixels) {
     }
 }
 
+TEST(PictureDecoder, APngWithEveryRowButNoEndMarkerIsWhole) {
+    const Picture picture = noisePicture(40, 70);
+    Bytes png = rgbaPng(picture);
+    ASSERT_EQ(std::memcmp(&png[png.size() - 8], "IEND", 4), 0);
+    png.resize(png.size() - 12);
+    PictureDecoder decoder(png);
+    decodeAll(decoder);
+    ASSERT_FALSE(decoder.failed()) << decoder.error();
+    EXPECT_EQ(decoder.pixels(), picture.rgba);
+}
+
 /// A software renderer drawing into a surface, so textures can be read back exactly.
 class TextureLoadTest : public testing::Test {
 protected:
