@@ -296,12 +296,13 @@ void Director::drawScene(Renderer& renderer) {
             collectPictures(*s, inUse);
         renderer.retainOnly(inUse);
         // A fade shows only the outgoing scene for its first half, and a turning page hides most of the
-        // incoming one at first: time to load the incoming pictures a slice per frame. Pictures ahead come
-        // after them, loaded while the scenes that want them run.
+        // incoming one at first: time to load the incoming pictures a slice per frame. Pictures ahead wait
+        // until the transition is over, so a transition's frames carry no more loading than they must.
         if (impl_->transition && impl_->transition->incoming)
             renderer.prefetch(picturesInDrawingOrder(*impl_->transition->incoming));
-        for (const auto& s : impl_->stack)
-            renderer.prefetch(picturesAhead(*s));
+        else
+            for (const auto& s : impl_->stack)
+                renderer.prefetch(picturesAhead(*s));
     }
     drawFrame(renderer);
     renderer.prefetchStep();

@@ -210,6 +210,11 @@ void Scene_DressUp::buildWardrobe() {
         wornItems[c]->setName(std::string("worn_") + std::to_string(c + 1));
         wornItems[c]->setPosition(kWornPosition);
         wornItems[c]->setVisible(false);
+        // Every item of the category, loaded while the room opens, so the first wearing never waits.
+        std::vector<std::string> wardrobe;
+        for (int i = 0; i < kItems; ++i)
+            wardrobe.push_back(itemPicture(c, animal, i));
+        wornItems[c]->setPicturesAhead(std::move(wardrobe));
     }
     flyingItem = addChild(Sprite::create(itemPicture(Bell, animal, 0)), 6);
     flyingItem->setName("flyingItem");

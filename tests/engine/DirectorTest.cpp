@@ -216,7 +216,7 @@ TEST(Director, FadeDrawsOutgoingThenIncomingUnderBlack) {
     EXPECT_EQ(r.items()[0].what, "b.png");
 }
 
-TEST(Director, PicturesAheadAreKeptAndLoadedAfterTheIncomingScenesOwn) {
+TEST(Director, PicturesAheadAreKeptAndLoadedOnceTheTransitionIsOver) {
     HeadlessEngine engine;
     enginetest::installFakeResources();
     auto scene = Scene::create("A");
@@ -230,15 +230,16 @@ TEST(Director, PicturesAheadAreKeptAndLoadedAfterTheIncomingScenesOwn) {
 
     RecordingRenderer r;
     Director::getInstance()->drawScene(r);
-    // The outgoing scene still draws, so it keeps what it has; the incoming scene's own pictures come first.
+    // The outgoing scene still draws, so it keeps what it has; the incoming scene's own pictures load now.
     EXPECT_EQ(r.retained(),
               (std::set<std::string>{"a.png", "a_later.png", "b.png", "b_next_screen.png", "b2.png"}));
-    EXPECT_EQ(r.prefetched(), (std::vector<std::string>{"b.png", "b_next_screen.png", "b2.png"}));
+    EXPECT_EQ(r.prefetched(), (std::vector<std::string>{"b.png"}));
 
     engine.advanceFrames(61);
     RecordingRenderer after;
     Director::getInstance()->drawScene(after);
     EXPECT_EQ(after.retained(), (std::set<std::string>{"b.png", "b_next_screen.png", "b2.png"}));
+    EXPECT_EQ(after.prefetched(), (std::vector<std::string>{"b_next_screen.png", "b2.png"}));
 }
 
 TEST(View, ExactFitStretchesAndFlips) {
