@@ -62,6 +62,7 @@ bool Scene_Home::init() {
     bonusSchedule = game::kBonusSchedule;
 
     game::BackgroundMusic::stop();
+    setPicturesAhead(Scene_Selection::pictures());
     // The desktop has no accelerometer to switch off, and this screen takes no touches of its own.
     buildExitDialog();
     background = addChild(Sprite::create("sh_bg.jpg"), kZBackground);

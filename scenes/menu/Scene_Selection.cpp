@@ -26,6 +26,13 @@ constexpr float kAnimalBreathScale = 0.6f;
 constexpr double kBreathHalf = 2.0;
 } // namespace
 
+std::vector<std::string> Scene_Selection::pictures() {
+    std::vector<std::string> list{"sh_bg.jpg", "ss_select.png"};
+    for (int i = 0; i < 3; ++i)
+        list.push_back("ss_chr_" + std::to_string(i + 1) + ".png");
+    return list;
+}
+
 std::unique_ptr<Scene> Scene_Selection::createScene() {
     auto scene = Scene::create("Scene_Selection");
     auto layer = std::make_unique<Scene_Selection>();

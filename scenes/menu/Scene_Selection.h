@@ -6,6 +6,8 @@
 
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace engine {
 class ParticleSystem;
@@ -18,6 +20,9 @@ class Scene_Selection : public engine::Layer {
 public:
     static std::unique_ptr<engine::Scene> createScene();
     bool init() override;
+    /// Every picture the selection shows, background first, particles' own aside: the home screen holds them
+    /// ahead, so its page turn into the selection never waits for a file.
+    static std::vector<std::string> pictures();
 
     /// Hit rectangles of the animals, empty until 2.6 s after the scene starts.
     const std::array<engine::Rect, 3>& getAnimalRects() const { return animalRects; }

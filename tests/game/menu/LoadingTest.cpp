@@ -1,7 +1,5 @@
 #include "MenuTestSupport.h"
 
-#include "engine/render/Renderer.h"
-#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/ProgressBar.h"
 #include "scenes/menu/Scene_Loading.h"
 
@@ -71,12 +69,8 @@ TEST(Loading, HoldsAheadEveryPictureOfTheSpaItLeadsTo) {
         engine.advanceTo(7.2);
         ASSERT_EQ(runningName(engine), "Scene_Spa");
 
-        engine::PicturesInUse spa;
-        engine::collectPictures(*engine.scene(), spa);
-        for (auto* particle : engine.nodesOfType<engine::ParticleSystem>())
-            for (const auto& f : engine::picturesInDrawingOrder(*particle))
-                spa.pictures.erase(f);
-        EXPECT_EQ(std::set<std::string>(ahead.begin(), ahead.end()), spa.pictures) << "animal " << animal;
+        EXPECT_EQ(std::set<std::string>(ahead.begin(), ahead.end()), picturesOfRunningScene(engine))
+            << "animal " << animal;
         EXPECT_EQ(ahead.front(), "sspa_bg.png") << "the backdrop, uncovered first, loads first";
     }
 }

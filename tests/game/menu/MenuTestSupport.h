@@ -2,10 +2,13 @@
 
 // Small helpers shared by the menu screen tests: reading the headless trace and finding a screen's layer.
 
+#include "engine/render/Renderer.h"
 #include "engine/runtime/Director.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/testing/HeadlessEngine.h"
 #include "tests/e2e/support/GameRun.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,16 @@ template <class T> T* screen(engine::HeadlessEngine& engine) {
 
 inline std::string runningName(engine::HeadlessEngine& engine) {
     return engine.scene() ? engine.scene()->getName() : std::string();
+}
+
+/// Every picture the running scene draws or holds ahead, but the particles' own.
+inline std::set<std::string> picturesOfRunningScene(engine::HeadlessEngine& engine) {
+    engine::PicturesInUse inUse;
+    engine::collectPictures(*engine.scene(), inUse);
+    for (auto* particle : engine.nodesOfType<engine::ParticleSystem>())
+        for (const auto& f : engine::picturesInDrawingOrder(*particle))
+            inUse.pictures.erase(f);
+    return inUse.pictures;
 }
 
 /// The scene change in progress as "Name kind seconds", or "" when none runs.

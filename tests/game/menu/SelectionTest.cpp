@@ -3,6 +3,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/services/Resources.h"
 #include "engine/services/Services.h"
+#include "scenes/menu/Scene_Home.h"
 #include "scenes/menu/Scene_Selection.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,20 @@ TEST(SelectionRects, TakenMidBreathAndKeptWhileTheAnimalsBreathe) {
     }
     engine.advanceTo(5.0);
     EXPECT_EQ(screen<Scene_Selection>(engine)->getAnimalRects(), taken);
+}
+
+TEST(SelectionPictures, TheHomeScreenHoldsThemAhead) {
+    // The home screen's page turn uncovers the selection at once.
+    std::vector<std::string> ahead;
+    {
+        engine::HeadlessEngine home;
+        home.runScene(Scene_Home::createScene());
+        ahead = screen<Scene_Home>(home)->getPicturesAhead();
+    }
+    engine::HeadlessEngine selection;
+    selection.runScene(Scene_Selection::createScene());
+    EXPECT_EQ(std::set<std::string>(ahead.begin(), ahead.end()), picturesOfRunningScene(selection));
+    EXPECT_EQ(ahead.front(), "sh_bg.jpg");
 }
 
 } // namespace
