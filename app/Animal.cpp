@@ -15,10 +15,14 @@ int readAnimal() {
 
 std::string animalVoice(int animal) {
     switch (animal) {
-    case 0: return "m_cat.mp3";
-    case 1: return "m_lion.mp3";
-    case 2: return "m_zebra.mp3";
-    default: return "";
+    case 0:
+        return "m_cat.mp3";
+    case 1:
+        return "m_lion.mp3";
+    case 2:
+        return "m_zebra.mp3";
+    default:
+        return "";
     }
 }
 

@@ -33,8 +33,8 @@ private:
 enum class KeyCode { Unknown, Back, Enter, Space };
 
 /// A one-by-one touch listener. A touch is offered to onTouchBegan of each listener in priority order; the
-/// listener that returns true claims it and receives its moves and end. With swallowTouches set, a claimed touch
-/// is not offered to the listeners after it.
+/// listener that returns true claims it and receives its moves and end. With swallowTouches set, a claimed
+/// touch is not offered to the listeners after it.
 struct TouchListener {
     std::function<bool(Touch*)> onTouchBegan;
     std::function<void(Touch*)> onTouchMoved;
@@ -48,9 +48,10 @@ struct KeyboardListener {
     std::function<void(KeyCode)> onKeyReleased;
 };
 
-/// Routes input to listeners attached to nodes. Priority follows the scene graph: the listener of the node drawn
-/// on top is asked first; listeners of one node in the order they were added. Listeners of nodes that are not
-/// running, are paused, or are hidden (for touches) get nothing; a node's listeners go away with the node.
+/// Routes input to listeners attached to nodes. Priority follows the scene graph: the listener of the node
+/// drawn on top is asked first; listeners of one node in the order they were added. Listeners of nodes that
+/// are not running, are paused, or are hidden (for touches) get nothing; a node's listeners go away with the
+/// node.
 class EventDispatcher {
 public:
     EventDispatcher();

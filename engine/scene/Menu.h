@@ -7,9 +7,9 @@
 namespace engine {
 
 /// A container of MenuItemImage children and their touch listener. Anchor (0, 0), positioned at (0, 0) by
-/// default, content size the design size. A touch that begins on a visible, enabled item of a visible, enabled
-/// menu is claimed (swallowed); the item shows its pressed picture while the touch stays on it, and releasing on
-/// it activates it.
+/// default, content size the design size. A touch that begins on a visible, enabled item of a visible,
+/// enabled menu is claimed (swallowed); the item shows its pressed picture while the touch stays on it, and
+/// releasing on it activates it.
 class Menu : public Node {
 public:
     Menu();
@@ -27,8 +27,8 @@ public:
     void onEnter() override;
     const char* typeName() const override { return "Menu"; }
 
-    /// The item under a point given in design coordinates, or null. Hidden, disabled and zero-size (e.g. scale 0)
-    /// items are never hit; among overlapping items the top-most drawn wins.
+    /// The item under a point given in design coordinates, or null. Hidden, disabled and zero-size (e.g.
+    /// scale 0) items are never hit; among overlapping items the top-most drawn wins.
     MenuItemImage* itemForTouch(Vec2 worldPoint) const;
 
 private:

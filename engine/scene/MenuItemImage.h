@@ -11,8 +11,8 @@ using MenuCallback = std::function<void(MenuItemImage* sender)>;
 class MenuItemImage : public Node {
 public:
     MenuItemImage();
-    static std::unique_ptr<MenuItemImage> create(const std::string& normalFile, const std::string& pressedFile,
-                                                 MenuCallback callback);
+    static std::unique_ptr<MenuItemImage> create(const std::string& normalFile,
+                                                 const std::string& pressedFile, MenuCallback callback);
 
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }

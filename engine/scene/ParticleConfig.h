@@ -15,12 +15,13 @@ struct ParticleConfig {
 
     EmitterType emitterType = EmitterType::Gravity;
     int maxParticles = 0;
-    float duration = -1;  // -1: emits until stopped
-    float emissionRate = 0;  // particles per second; the reader derives it as maxParticles / life
+    float duration = -1;    // -1: emits until stopped
+    float emissionRate = 0; // particles per second; the reader derives it as maxParticles / life
     float life = 1, lifeVariance = 0;
     float angle = 90, angleVariance = 0;
     Vec2 sourcePosition, sourcePositionVariance;
-    float startSize = 10, startSizeVariance = 0, endSize = 10, endSizeVariance = 0;  // endSize -1: same as start
+    float startSize = 10, startSizeVariance = 0, endSize = 10,
+          endSizeVariance = 0; // endSize -1: same as start
     Color4F startColor, startColorVariance{0, 0, 0, 0}, endColor, endColorVariance{0, 0, 0, 0};
     float startSpin = 0, startSpinVariance = 0, endSpin = 0, endSpinVariance = 0;
     BlendFunc blend = BlendFunc::alphaNonPremultiplied();
@@ -44,6 +45,7 @@ struct ParticleConfig {
 
 /// Reads a particle-designer property list (XML plist). Returns nothing, after one log line naming the file
 /// and the fault, when the text is not such a file.
-std::optional<ParticleConfig> parseParticlePlist(const std::string& xmlText, const std::string& fileNameForLog);
+std::optional<ParticleConfig> parseParticlePlist(const std::string& xmlText,
+                                                 const std::string& fileNameForLog);
 
 } // namespace engine

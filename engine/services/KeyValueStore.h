@@ -16,8 +16,8 @@ public:
 };
 
 /// The store on disk: SQLite, one table kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL), WAL, a commit per
-/// set. A file that is not a readable store is moved aside (one log line) and a fresh store is started; a path
-/// that cannot be written leaves the store working in memory (one log line) so the game still runs.
+/// set. A file that is not a readable store is moved aside (one log line) and a fresh store is started; a
+/// path that cannot be written leaves the store working in memory (one log line) so the game still runs.
 std::unique_ptr<KeyValueStore> openSqliteStore(const std::string& path);
 
 /// A store that lives only in memory (tests).
