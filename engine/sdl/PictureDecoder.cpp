@@ -15,8 +15,8 @@ namespace {
 constexpr int kRowsPerStep = 32;
 /// Compressed bytes handed to libpng at a time; small, because a cartoon picture inflates a hundredfold.
 constexpr size_t kPngFeed = 1024;
-/// Larger sides are a corrupt header, not a picture of this game.
-constexpr int kMaxSide = 8192;
+/// Larger sides are a corrupt header, not a picture of this game (the screen is 1096 x 640).
+constexpr int kMaxSide = 4096;
 
 bool startsWith(const std::vector<unsigned char>& bytes, std::initializer_list<unsigned char> magic) {
     return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
@@ -146,6 +146,13 @@ public:
         }
         if (!started_) {
             jpeg_read_header(&decoder_, TRUE);
+            // A header claiming a huge picture is refused before libjpeg allocates its buffers (a progressive
+            // file's take the whole picture's size in coefficients).
+            if (!PictureDecoder::saneSize(static_cast<long>(decoder_.image_width),
+                                          static_cast<long>(decoder_.image_height))) {
+                out.refuseSize();
+                return false;
+            }
             decoder_.out_color_space = JCS_EXT_RGBA;
             jpeg_start_decompress(&decoder_);
             started_ = true;
@@ -183,14 +190,22 @@ private:
     bool started_ = false;
 };
 
-/// Any other format SDL_image reads, in one go.
+/// Any other format SDL_image reads, in one go; `jpegOnly` keeps to its JPEG reader rather than letting it
+/// guess the format from the bytes.
 class WholeFormat final : public PictureDecoder::Format {
 public:
-    explicit WholeFormat(const std::vector<unsigned char>& bytes) : bytes_(bytes) {}
+    WholeFormat(const std::vector<unsigned char>& bytes, bool jpegOnly)
+        : bytes_(bytes), jpegOnly_(jpegOnly) {}
 
     bool step(PictureDecoder& out) override {
-        SDL_Surface* loaded =
-            IMG_Load_RW(SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size())), 1);
+        SDL_RWops* in = SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size()));
+        SDL_Surface* loaded = nullptr;
+        if (jpegOnly_) {
+            loaded = IMG_LoadJPG_RW(in);
+            SDL_RWclose(in);
+        } else {
+            loaded = IMG_Load_RW(in, 1);
+        }
         if (!loaded) {
             out.fail(IMG_GetError());
             return false;
@@ -215,6 +230,7 @@ public:
 
 private:
     const std::vector<unsigned char>& bytes_;
+    bool jpegOnly_;
 };
 
 } // namespace
@@ -222,19 +238,31 @@ private:
 PictureDecoder::PictureDecoder(std::vector<unsigned char> bytes) : bytes_(std::move(bytes)) {
     if (startsWith(bytes_, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'})) {
         format_ = std::make_unique<PngFormat>(bytes_);
+        // SDL_image reads PNG with the same libpng, so it would refuse what ours refuses; and on some broken
+        // files its reader runs on past the end for a very long time.
+        triedWhole_ = true;
     } else if (startsWith(bytes_, {0xff, 0xd8, 0xff})) {
         format_ = std::make_unique<JpegFormat>(bytes_);
     } else {
-        format_ = std::make_unique<WholeFormat>(bytes_);
+        format_ = std::make_unique<WholeFormat>(bytes_, false);
         triedWhole_ = true;
     }
 }
 
 PictureDecoder::~PictureDecoder() = default;
 
+bool PictureDecoder::saneSize(long width, long height) {
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide;
+}
+
+void PictureDecoder::refuseSize() {
+    fail("unsupported picture size");
+    // SDL_image would refuse the size too, but only after allocating it (a corrupt header's terabytes).
+    triedWhole_ = true;
+}
+
 bool PictureDecoder::begin(int width, int height, bool hasAlpha) {
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
-        // SDL_image would refuse the size too, but only after allocating it (a corrupt header's terabytes).
+    if (!saneSize(width, height)) {
         triedWhole_ = true;
         return false;
     }
@@ -255,7 +283,8 @@ bool PictureDecoder::step() {
         // A file our piecewise readers refuse before its first row (an unusual JPEG colour space, say) may
         // still be one SDL_image reads.
         error_.clear();
-        format_ = std::make_unique<WholeFormat>(bytes_);
+        // Only JPEG gets here: SDL_image's own JPEG reader, never a guess at some other format.
+        format_ = std::make_unique<WholeFormat>(bytes_, true);
         triedWhole_ = true;
         return true;
     }

@@ -40,6 +40,9 @@ public:
         return pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_) * 4;
     }
     void fail(std::string why);
+    /// Fails for a size no picture of the game has, and tries no other reader.
+    void refuseSize();
+    static bool saneSize(long width, long height);
 
     class Format;
 

@@ -415,8 +415,8 @@ std::vector<BadInput> badInputs() {
         {"PNG cut inside its header", Bytes(png.begin(), png.begin() + 20), ""},
         {"garbage", garbage, ""},
         {"no bytes", {}, ""},
-        {"PNG claiming 8193 pixels wide", pngClaiming(8193, 4), "size"},
-        {"PNG claiming 8193 pixels tall", pngClaiming(4, 8193), "size"},
+        {"PNG claiming 4097 pixels wide", pngClaiming(4097, 4), "size"},
+        {"PNG claiming 4097 pixels tall", pngClaiming(4, 4097), "size"},
         // Big enough that allocating it whole would fail or exhaust memory.
         {"PNG claiming a million pixels square", pngClaiming(1000000, 1000000), "size"},
         {"JPEG claiming 9000 rows", jpeg, "size"},
