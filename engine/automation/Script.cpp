@@ -56,6 +56,12 @@ Vec2 roundedForRecording(Vec2 p) {
     return {x, y};
 }
 
+namespace {
+// Bounds that no real script comes near, so a typing slip cannot ask for gigabytes of steps.
+constexpr int kMaxMovesPerCommand = 60 * 60 * 60; // an hour of frames
+constexpr size_t kMaxSteps = 2'000'000;
+} // namespace
+
 std::optional<Script> parseScript(const std::string& text, std::string& error) {
     struct Ordered {
         ScriptStep step;
@@ -114,7 +120,8 @@ std::optional<Script> parseScript(const std::string& text, std::string& error) {
                     p);
             }
         } else if (cmd == "drag") {
-            if (!numbers(5) || nums[4] < 0) return fail("drag needs X1 Y1 X2 Y2 SECONDS");
+            if (!numbers(5) || nums[4] < 0 || nums[4] * kFramesPerSecond > kMaxMovesPerCommand)
+                return fail("drag needs X1 Y1 X2 Y2 SECONDS (at most an hour)");
             Vec2 a{nums[0], nums[1]}, b{nums[2], nums[3]};
             int moves = std::max(1, static_cast<int>(std::lround(nums[4] * kFramesPerSecond)));
             add(f, K::Down, a);
@@ -127,8 +134,9 @@ std::optional<Script> parseScript(const std::string& text, std::string& error) {
             int moves = 0;
             float x = 0, y = 0, r = 0;
             if (w.size() != 7 || !parseFloat(w[3], x) || !parseFloat(w[4], y) || !parseFloat(w[5], r) ||
-                r < 0 || !parsePositiveInt(w[6], moves))
-                return fail("rub needs X Y RADIUS MOVES");
+                r < 0 || !parsePositiveInt(w[6], moves) || moves > kMaxMovesPerCommand)
+                return fail("rub needs X Y RADIUS MOVES (at most " + std::to_string(kMaxMovesPerCommand) +
+                            ")");
             // Sixteen moves go once round, so every move covers the same distance whatever the count.
             auto around = [&](int i) {
                 double a = 2 * std::numbers::pi * i / 16.0;
@@ -156,6 +164,7 @@ std::optional<Script> parseScript(const std::string& text, std::string& error) {
         } else {
             return fail("unknown command '" + cmd + "'");
         }
+        if (all.size() > kMaxSteps) return fail("the script passes " + std::to_string(kMaxSteps) + " steps");
     }
     std::stable_sort(all.begin(), all.end(), [](const Ordered& a, const Ordered& b) {
         if (a.step.frame != b.step.frame) return a.step.frame < b.step.frame;

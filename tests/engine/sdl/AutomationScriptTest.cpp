@@ -118,6 +118,9 @@ TEST(AutomationScript, CommandsExpandIntoFramesInScriptOrder) {
 }
 
 TEST(AutomationScript, MalformedLinesAreNamedByNumber) {
+    std::string tenHourLongRubs; // 216,002 steps each
+    for (int i = 0; i < 10; ++i)
+        tenHourLongRubs += "at 1 rub 1 1 5 216000\n";
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"tap 1 2", "line 1"},
         {"\n\nat x tap 1 2", "line 3"},
@@ -127,6 +130,9 @@ TEST(AutomationScript, MalformedLinesAreNamedByNumber) {
         {"at 1 wave 1 2", "unknown command 'wave'"},
         {"at 1 drag 0 0 1 1", "drag"},
         {"at 1 rub 1 1 5 0", "rub"},
+        {"at 1 rub 1 1 5 216001", "at most 216000"},
+        {"at 1 drag 0 0 1 1 3601", "at most an hour"},
+        {tenHourLongRubs, "line 10: the script passes 2000000 steps"},
         {"at 1 key home", "key back"},
         {"at 1 capture ../x.png", "capture"},
         {"at 1 capture shot.jpg", "capture"},
