@@ -1,17 +1,13 @@
 #include "engine/sdl/SdlRenderer.h"
 
 #include "engine/base/Log.h"
-#include "engine/scene/ParticleConfig.h"
-#include "engine/sdl/AssetReport.h"
 #include "engine/sdl/SdlFonts.h"
 #include "engine/services/Services.h"
-#include "engine/services/Trace.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -59,7 +55,8 @@ SDL_Color toSdl(Color4B c) {
 
 } // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size designSize) : renderer_(renderer), design_(designSize) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size designSize)
+    : renderer_(renderer), design_(designSize), pictures_(renderer) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     applyTargetSize(w, h);
@@ -111,9 +108,6 @@ void SdlRenderer::warmUp() {
 }
 
 SdlRenderer::~SdlRenderer() {
-    loading_.reset();
-    for (auto& [file, pic] : textures_)
-        if (pic.texture) SDL_DestroyTexture(pic.texture);
     for (auto& [key, pic] : texts_)
         SDL_DestroyTexture(pic.texture);
     dropPageTargets();
@@ -126,15 +120,7 @@ void SdlRenderer::dropPageTargets() {
 }
 
 void SdlRenderer::retainOnly(const PicturesInUse& inUse) {
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        // Missing pictures stay listed so they are not looked for (and reported) again.
-        if (it->second.texture && !inUse.pictures.count(it->first)) {
-            SDL_DestroyTexture(it->second.texture);
-            it = textures_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    pictures_.retainOnly(inUse.pictures);
     std::set<std::pair<std::string, std::string>> paths;
     for (const auto& [text, font] : inUse.texts)
         paths.insert({text, Services::resources().pathOf(font)});
@@ -146,77 +132,16 @@ void SdlRenderer::retainOnly(const PicturesInUse& inUse) {
             ++it;
         }
     }
-    std::erase_if(prefetch_, [&](const std::string& f) { return !inUse.pictures.count(f); });
-    if (loading_ && !inUse.pictures.count(loadingFile_)) {
-        loading_.reset();
-        loadingFile_.clear();
-    }
     // A screen-sized target is worth keeping only while a page turns.
     dropPageTargets();
 }
 
 void SdlRenderer::prefetch(const std::vector<std::string>& files) {
-    for (const auto& f : files)
-        if (!textures_.count(f) && f != loadingFile_ &&
-            std::find(prefetch_.begin(), prefetch_.end(), f) == prefetch_.end())
-            prefetch_.push_back(f);
-}
-
-void SdlRenderer::prefetchFirst(const std::string& file) {
-    if (file == loadingFile_ || textures_.count(file)) return;
-    std::erase(prefetch_, file);
-    prefetch_.push_front(file);
+    pictures_.prefetch(files);
 }
 
 void SdlRenderer::prefetchStep() {
-    auto start = std::chrono::steady_clock::now();
-    auto inTime = [&] {
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() <
-               kPrefetchMillis;
-    };
-    while (inTime()) {
-        if (!loading_) {
-            while (!prefetch_.empty() && textures_.count(prefetch_.front()))
-                prefetch_.pop_front();
-            if (prefetch_.empty()) return;
-            std::string file = std::move(prefetch_.front());
-            prefetch_.pop_front();
-            if (!startLoad(file)) continue;
-        }
-        if (!loading_->step()) endLoad();
-    }
-}
-
-bool SdlRenderer::startLoad(const std::string& file) {
-    std::vector<unsigned char> bytes;
-    if (auto hash = file.find("#embedded"); hash != std::string::npos) {
-        // A particle file's own picture: the reader keeps the decoded bytes with the parsed file.
-        auto config = Services::resources().particleConfig(file.substr(0, hash));
-        if (config) bytes = config->embeddedPng;
-        if (bytes.empty()) {
-            reportUnusableAsset(file, "no embedded picture");
-            textures_.emplace(file, Picture{});
-            return false;
-        }
-    } else {
-        auto data = Services::resources().readFile(file);
-        if (!data) {
-            reportUnusableAsset(file, "missing");
-            textures_.emplace(file, Picture{});
-            return false;
-        }
-        bytes = std::move(*data);
-    }
-    loading_ = std::make_unique<TextureLoad>(renderer_, std::move(bytes));
-    loadingFile_ = file;
-    return true;
-}
-
-void SdlRenderer::endLoad() {
-    if (loading_->failed()) reportUnusableAsset(loadingFile_, loading_->error());
-    textures_.emplace(std::move(loadingFile_), loading_->take());
-    loading_.reset();
-    loadingFile_.clear();
+    pictures_.step(kPrefetchMillis);
 }
 
 const char* SdlRenderer::backendName() const {
@@ -263,27 +188,8 @@ void SdlRenderer::popTarget() {
 }
 
 SDL_Texture* SdlRenderer::texture(const std::string& file) {
-    const Picture* pic = picture(file);
+    const Picture* pic = pictures_.get(file);
     return pic ? pic->texture : nullptr;
-}
-
-const SdlRenderer::Picture* SdlRenderer::picture(const std::string& file) {
-    if (file.empty()) return nullptr;
-    auto it = textures_.find(file);
-    if (it == textures_.end()) {
-        // Needed now: the load in progress is set aside unless it is this very picture.
-        std::unique_ptr<TextureLoad> aside;
-        std::string asideFile;
-        if (loading_ && loadingFile_ != file)
-            aside = std::move(loading_), asideFile = std::move(loadingFile_);
-        if (loading_ || startLoad(file)) {
-            loading_->finish();
-            endLoad();
-        }
-        loading_ = std::move(aside), loadingFile_ = std::move(asideFile);
-        it = textures_.find(file);
-    }
-    return it != textures_.end() && it->second.texture ? &it->second : nullptr;
 }
 
 bool SdlRenderer::cropToKept(const Picture& pic, TexturedQuad& quad) {
@@ -348,11 +254,11 @@ void SdlRenderer::drawImage(const std::string& file, const TexturedQuad& whole, 
     if (whole.color.a == 0 || file.empty()) return;
     // A picture not loaded yet that the turning page hides waits for the prefetch instead of stalling the
     // frame.
-    if (coverActive_ && !textures_.count(file) && underPage(whole)) {
-        prefetchFirst(file);
+    if (coverActive_ && !pictures_.has(file) && underPage(whole)) {
+        pictures_.prefetchFirst(file);
         return;
     }
-    const Picture* pic = picture(file);
+    const Picture* pic = pictures_.get(file);
     if (!pic) return;
     TexturedQuad quad = whole;
     if (!cropToKept(*pic, quad)) return;
@@ -374,7 +280,7 @@ void SdlRenderer::drawImage(const std::string& file, const TexturedQuad& whole, 
 void SdlRenderer::drawImageBatch(const std::string& file, const std::vector<TexturedQuad>& quads,
                                  BlendFunc blend) {
     if (quads.empty()) return;
-    const Picture* pic = picture(file);
+    const Picture* pic = pictures_.get(file);
     if (!pic) return;
     SDL_Texture* tex = pic->texture;
     vertices_.resize(quads.size() * 4);

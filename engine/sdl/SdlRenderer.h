@@ -1,9 +1,8 @@
 #pragma once
 
 #include "engine/render/Renderer.h"
-#include "engine/sdl/TextureLoad.h"
+#include "engine/sdl/PictureCache.h"
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -52,7 +51,7 @@ public:
     /// opaque part (alpha above zero, with a transparent texel round it) is kept on the GPU.
     SDL_Texture* texture(const std::string& file);
     /// Pictures in the cache, the missing ones included.
-    size_t cachedPictures() const { return textures_.size(); }
+    size_t cachedPictures() const { return pictures_.size(); }
     const char* backendName() const;
     SDL_Renderer* sdl() const { return renderer_; }
 
@@ -66,16 +65,8 @@ private:
     void applyTargetSize(int width, int height);
     SDL_Texture* pageTarget(int width, int height);
     using Picture = LoadedPicture;
-    const Picture* picture(const std::string& file);
-    /// Starts loading a picture piecewise; false (and the picture listed as missing) when its file cannot
-    /// be read.
-    bool startLoad(const std::string& file);
-    /// Ends the load in progress: its picture (or its failure) goes into the cache.
-    void endLoad();
     /// Draws a few tiny quads of every kind, so the driver's first-use costs fall before the first frame.
     void warmUp();
-    /// Asks for a picture before the others waiting to be prefetched.
-    void prefetchFirst(const std::string& file);
     /// Maps a quad of the whole picture onto the kept part; false when none of it is visible.
     static bool cropToKept(const Picture& pic, TexturedQuad& quad);
     /// True when the quad lies entirely under the flat part of a turning page.
@@ -89,11 +80,7 @@ private:
     float scaleX_ = 1, scaleY_ = 1;
     int width_ = 0, height_ = 0;
     std::vector<Target> targets_;
-    std::map<std::string, Picture> textures_;
-    std::deque<std::string> prefetch_;
-    /// The picture being loaded piecewise, if any.
-    std::unique_ptr<TextureLoad> loading_;
-    std::string loadingFile_;
+    PictureCache pictures_;
     /// While the incoming scene is drawn under a turning page: the page's flat part covers design points
     /// whose projection on `coverDir_` is below `coverLine_`.
     bool coverActive_ = false;

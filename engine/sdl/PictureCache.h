@@ -1,0 +1,58 @@
+#pragma once
+
+#include "engine/sdl/TextureLoad.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+struct SDL_Renderer;
+
+namespace engine::sdl {
+
+/// The pictures on the GPU by file name: loaded in small steps ahead of need, or at once when drawn before
+/// their turn, and kept until let go. A missing or broken file is reported once and stays listed, empty, so
+/// it is not looked for again.
+class PictureCache {
+public:
+    /// Does not own the SDL renderer the textures are made with.
+    explicit PictureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    ~PictureCache();
+    PictureCache(const PictureCache&) = delete;
+    PictureCache& operator=(const PictureCache&) = delete;
+
+    /// The picture of a file, loaded now if it is not yet; null when it is missing or broken.
+    const LoadedPicture* get(const std::string& file);
+    /// Loaded, or known to be missing or broken.
+    bool has(const std::string& file) const { return pictures_.count(file) != 0; }
+    /// Queues pictures to load in the background, in this order, after those already queued.
+    void prefetch(const std::vector<std::string>& files);
+    /// Moves a picture to the front of the queue.
+    void prefetchFirst(const std::string& file);
+    /// Loads queued pictures, a piece at a time, for about `millis` of wall-clock time; the last piece
+    /// started in time may overrun it a little.
+    void step(double millis);
+    /// Destroys the pictures not in `keep` and forgets those queued that are not in it.
+    void retainOnly(const std::set<std::string>& keep);
+    /// Pictures listed, the missing ones included.
+    size_t size() const { return pictures_.size(); }
+
+private:
+    /// Starts loading a picture piecewise; false (and the picture listed as missing) when its file cannot
+    /// be read.
+    bool startLoad(const std::string& file);
+    /// Ends the load in progress: its picture, or its failure, goes into the list.
+    void endLoad();
+
+    SDL_Renderer* renderer_;
+    std::map<std::string, LoadedPicture> pictures_;
+    std::deque<std::string> queue_;
+    /// The picture being loaded piecewise, if any.
+    std::unique_ptr<TextureLoad> loading_;
+    std::string loadingFile_;
+};
+
+} // namespace engine::sdl
