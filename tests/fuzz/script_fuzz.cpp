@@ -1,5 +1,5 @@
-// Feeds arbitrary text to the input-script reader: it must give a script or a reason, never crash, and a script
-// it gives runs its steps in frame order.
+// Feeds arbitrary text to the input-script reader: it must give a script or a reason, never crash, and a
+// script it gives runs its steps in frame order.
 #include "engine/automation/Script.h"
 
 #include <cstddef>
