@@ -36,14 +36,16 @@ inline std::string clock(double t) {
     return out.str();
 }
 
-/// Takes a tool at `tool` at time `t` and rubs around `spot` with one move a frame, then lifts.
-inline std::string rubbing(double t, Point tool, Point spot, int moves) {
+/// Takes a tool at `tool` at time `t` and rubs around `spot` with one move a frame, then lifts, or loses the
+/// touch as a window losing the focus does.
+inline std::string rubbing(double t, Point tool, Point spot, int moves, bool cancelled = false) {
     std::ostringstream out;
     out << "at " << clock(t) << " down " << tool.x << ' ' << tool.y << '\n';
     for (int n = 1; n <= moves; ++n)
         out << "at " << clock(t + n / 60.0) << " move " << spot.x + (n % 2 ? 6 : -6) << ' '
             << spot.y + (n % 3 - 1) * 4 << '\n';
-    out << "at " << clock(t + (moves + 1) / 60.0) << " up " << spot.x << ' ' << spot.y << '\n';
+    out << "at " << clock(t + (moves + 1) / 60.0) << (cancelled ? " cancel " : " up ") << spot.x << ' '
+        << spot.y << '\n';
     return out.str();
 }
 
@@ -71,7 +73,8 @@ inline std::string makeScript(uint32_t seed, double start, double seconds) {
         } else if (pick < 30) { // take a tool from its slot and rub with it, as a child finishing a step does
             Point slot = kTraySlots[static_cast<int>(uniform(0, 5)) % 5];
             int moves = static_cast<int>(uniform(20, 260));
-            out << rubbing(t, slot, pointIn(kAnimal), moves);
+            bool cancelled = uniform(0, 1) < 0.2f;
+            out << rubbing(t, slot, pointIn(kAnimal), moves, cancelled);
             used = (moves + 1) / 60.0 + 0.1;
         } else if (pick < 42) { // rub the screen with a bare finger
             int moves = static_cast<int>(uniform(20, 240));
