@@ -13,6 +13,7 @@
 #include "engine/scene/ProgressBar.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/Services.h"
+#include "scenes/common/SceneNodes.h"
 #include "scenes/dressup/Scene_DressUp.h"
 #include "scenes/hairsalon/SalonLayout.h"
 #include "scenes/menu/Scene_Home.h"
@@ -79,19 +80,10 @@ bool Scene_HairSalon::init() {
 
 void Scene_HairSalon::buildNodes() {
     const int n = animal + 1;
-    auto sprite = [this](const std::string& file, Vec2 at, int z, const char* name) {
-        Sprite* s = addChild(Sprite::create(file), z);
-        s->setPosition(at);
-        s->setName(name);
-        return s;
+    auto sprite = [this](const std::string& file, Vec2 at, int z, const std::string& name) {
+        return game::addSprite(this, file, at, z, name);
     };
-    auto particle = [](Node* parent, const std::string& file, Vec2 at, int z, const char* name) {
-        ParticleSystem* p = parent->addChild(ParticleSystem::create(file), z);
-        p->setPosition(at);
-        p->setName(name);
-        p->stopSystem();
-        return p;
-    };
+    auto particle = game::addStoppedParticle;
 
     sprite("shs_bg.jpg", game::kDesignCentre, 0, "background");
     sprite("sspa_table.png", game::kDesignCentre, 3, "table");

@@ -13,6 +13,7 @@
 #include "engine/scene/ProgressBar.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/Services.h"
+#include "scenes/common/SceneNodes.h"
 #include "scenes/hairsalon/Scene_HairSalon.h"
 #include "scenes/menu/Scene_Home.h"
 
@@ -84,24 +85,6 @@ void playEffect(const std::string& file) {
     Services::audio().play(file, false, 1.0f);
 }
 
-/// A picture on the layer at a position and z, named after the member that keeps it (dumps and tests find
-/// it).
-Sprite* addSprite(Node* layer, const std::string& file, Vec2 at, int z, const std::string& name) {
-    Sprite* sprite = layer->addChild(Sprite::create(file), z);
-    sprite->setPosition(at);
-    sprite->setName(name);
-    return sprite;
-}
-
-ParticleSystem* addStoppedParticle(Node* parent, const std::string& file, Vec2 at, int z,
-                                   const std::string& name) {
-    ParticleSystem* particle = parent->addChild(ParticleSystem::create(file), z);
-    particle->setPosition(at);
-    particle->setName(name);
-    particle->stopSystem();
-    return particle;
-}
-
 } // namespace
 
 std::vector<std::string> Scene_Spa::pictures(int animal) {
@@ -163,38 +146,39 @@ void Scene_Spa::buildNodes() {
     Menu* menuNode = addChild(std::move(menu), 2);
     menuNode->setPosition(0, 0);
 
-    addSprite(this, "sspa_bg.png", kCentre, 0, "background");
-    addSprite(this, "sspa_table.png", kCentre, 3, "table");
+    game::addSprite(this, "sspa_bg.png", kCentre, 0, "background");
+    game::addSprite(this, "sspa_table.png", kCentre, 3, "table");
     animal = game::readAnimal();
     const AnimalLook& look = kLooks[animal];
     const std::string a = std::to_string(animal + 1);
-    animalSprite = addSprite(this, "sd_chr_" + a + ".png", kCentre, 2, "animal");
-    MyClass::eyeOpenClose(addSprite(this, "sd_chr_" + a + "_eyes_close.png", kCentre, 2, "eyes"));
+    animalSprite = game::addSprite(this, "sd_chr_" + a + ".png", kCentre, 2, "animal");
+    MyClass::eyeOpenClose(game::addSprite(this, "sd_chr_" + a + "_eyes_close.png", kCentre, 2, "eyes"));
 
     for (int i = 0; i < kTools; ++i) {
-        toolIcons[i] = addSprite(this, "sspa_tool_" + std::to_string(i + 1) + ".png",
-                                 toolHome[i] + kTraySlideOffset, 4, "toolIcon" + std::to_string(i));
+        toolIcons[i] = game::addSprite(this, "sspa_tool_" + std::to_string(i + 1) + ".png",
+                                       toolHome[i] + kTraySlideOffset, 4, "toolIcon" + std::to_string(i));
     }
 
-    drops = addSprite(this, "sspa_drops.png", kCentre, 3, "drops");
+    drops = game::addSprite(this, "sspa_drops.png", kCentre, 3, "drops");
     drops->setOpacity(0);
-    dirt = addSprite(this, "sspa_dirt.png", Vec2(), 2, "dirt");
-    mask = addSprite(this, "sspa_mask.png", kMaskAt, 2, "mask");
+    dirt = game::addSprite(this, "sspa_dirt.png", Vec2(), 2, "dirt");
+    mask = game::addSprite(this, "sspa_mask.png", kMaskAt, 2, "mask");
     mask->setOpacity(0);
-    showerTool = addSprite(this, "sspa_shower.png", toolHome[Shower], 17, "showerTool");
-    pinTool = addSprite(this, "sspa_pimple_pin.png", toolHome[Pin], 16, "pinTool");
-    towelTool = addSprite(this, "sspa_towel.png", toolHome[Towel], 16, "towelTool");
-    soapTool = addSprite(this, "sspa_soap.png", toolHome[Soap], 17, "soapTool");
-    brushTool = addSprite(this, "sspa_brush.png", toolHome[Brush], 17, "brushTool");
+    showerTool = game::addSprite(this, "sspa_shower.png", toolHome[Shower], 17, "showerTool");
+    pinTool = game::addSprite(this, "sspa_pimple_pin.png", toolHome[Pin], 16, "pinTool");
+    towelTool = game::addSprite(this, "sspa_towel.png", toolHome[Towel], 16, "towelTool");
+    soapTool = game::addSprite(this, "sspa_soap.png", toolHome[Soap], 17, "soapTool");
+    brushTool = game::addSprite(this, "sspa_brush.png", toolHome[Brush], 17, "brushTool");
     for (Sprite* tool : {showerTool, pinTool, towelTool, soapTool, brushTool})
         tool->setVisible(false);
 
-    doneParticle = addStoppedParticle(this, "p_done.plist", kDoneParticleAt, 50, "doneParticle");
-    showerParticle = addStoppedParticle(showerTool, "p_shower.plist", kShowerWaterAt, 5, "showerParticle");
-    sprayParticle = addStoppedParticle(brushTool, "p_spray.plist", kBrushSprayAt, 50, "sprayParticle");
-    touchParticle = addStoppedParticle(this, "p_touch.plist", kCentre, 50, "touchParticle");
+    doneParticle = game::addStoppedParticle(this, "p_done.plist", kDoneParticleAt, 50, "doneParticle");
+    showerParticle =
+        game::addStoppedParticle(showerTool, "p_shower.plist", kShowerWaterAt, 5, "showerParticle");
+    sprayParticle = game::addStoppedParticle(brushTool, "p_spray.plist", kBrushSprayAt, 50, "sprayParticle");
+    touchParticle = game::addStoppedParticle(this, "p_touch.plist", kCentre, 50, "touchParticle");
 
-    barFrame = addSprite(this, "shs_barbg.png", kBarFrameStart, 13, "barFrame");
+    barFrame = game::addSprite(this, "shs_barbg.png", kBarFrameStart, 13, "barFrame");
     progressBar = addChild(ProgressBar::create("shs_bar.png"), 12);
     progressBar->setName("progressBar");
     progressBar->setAnchorPoint(Vec2(0, 0));
@@ -203,7 +187,7 @@ void Scene_Spa::buildNodes() {
     progressBar->setPosition(kProgressBarAt);
     progressBar->setPercentage(0);
 
-    bubbles = addSprite(this, look.bubblesPicture, look.bubblesAt, 16, "bubbles");
+    bubbles = game::addSprite(this, look.bubblesPicture, look.bubblesAt, 16, "bubbles");
     bubbles->setOpacity(0);
     dirt->setPosition(look.dirtAt);
     dirt->setRotation(look.dirtRotation);
@@ -212,7 +196,7 @@ void Scene_Spa::buildNodes() {
 
     leafSpots = look.leafSpots;
     for (int k = 0; k < 3; ++k)
-        leaves[k] = addSprite(this, "sspa_leaf.png", leafSpots[k], 2, "leaf" + std::to_string(k));
+        leaves[k] = game::addSprite(this, "sspa_leaf.png", leafSpots[k], 2, "leaf" + std::to_string(k));
 }
 
 void Scene_Spa::setUpRubbingSteps() {
