@@ -237,15 +237,14 @@ private:
 
 PictureDecoder::PictureDecoder(std::vector<unsigned char> bytes) : bytes_(std::move(bytes)) {
     if (startsWith(bytes_, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'})) {
+        // No fallback: SDL_image reads PNG with the same libpng, so it would refuse what ours refuses; and on
+        // some broken files its reader runs on past the end for a very long time.
         format_ = std::make_unique<PngFormat>(bytes_);
-        // SDL_image reads PNG with the same libpng, so it would refuse what ours refuses; and on some broken
-        // files its reader runs on past the end for a very long time.
-        triedWhole_ = true;
     } else if (startsWith(bytes_, {0xff, 0xd8, 0xff})) {
         format_ = std::make_unique<JpegFormat>(bytes_);
+        jpegFallbackLeft_ = true;
     } else {
         format_ = std::make_unique<WholeFormat>(bytes_, false);
-        triedWhole_ = true;
     }
 }
 
@@ -258,12 +257,12 @@ bool PictureDecoder::saneSize(long width, long height) {
 void PictureDecoder::refuseSize() {
     fail("unsupported picture size");
     // SDL_image would refuse the size too, but only after allocating it (a corrupt header's terabytes).
-    triedWhole_ = true;
+    jpegFallbackLeft_ = false;
 }
 
 bool PictureDecoder::begin(int width, int height, bool hasAlpha) {
     if (!saneSize(width, height)) {
-        triedWhole_ = true;
+        jpegFallbackLeft_ = false;
         return false;
     }
     width_ = width, height_ = height, hasAlpha_ = hasAlpha;
@@ -279,13 +278,12 @@ void PictureDecoder::fail(std::string why) {
 bool PictureDecoder::step() {
     if (done_) return false;
     bool more = format_->step(*this);
-    if (failed() && !begun_ && !triedWhole_) {
-        // A file our piecewise readers refuse before its first row (an unusual JPEG colour space, say) may
-        // still be one SDL_image reads.
+    if (failed() && !begun_ && jpegFallbackLeft_) {
+        // A JPEG our piecewise reader refuses before its first row (an unusual colour space, say) may still
+        // be one SDL_image's JPEG reader reads; never a guess at some other format.
         error_.clear();
-        // Only JPEG gets here: SDL_image's own JPEG reader, never a guess at some other format.
         format_ = std::make_unique<WholeFormat>(bytes_, true);
-        triedWhole_ = true;
+        jpegFallbackLeft_ = false;
         return true;
     }
     if (failed()) pixels_.clear();

@@ -54,7 +54,8 @@ private:
     bool hasAlpha_ = true;
     bool begun_ = false;
     bool done_ = false;
-    bool triedWhole_ = false;
+    /// A JPEG that fails before its first row gets one more try, whole, through SDL_image.
+    bool jpegFallbackLeft_ = false;
     std::string error_;
 };
 
