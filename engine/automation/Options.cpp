@@ -20,6 +20,18 @@ bool parseInt(const std::string& text, int& out) {
     return true;
 }
 
+bool parseSeed(const std::string& text, std::uint64_t& out) {
+    if (text.empty() || text.size() > 20) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    errno = 0;
+    char* end = nullptr;
+    unsigned long long v = std::strtoull(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0') return false;
+    out = v;
+    return true;
+}
+
 bool isLeapYear(int y) {
     return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
 }
@@ -43,7 +55,7 @@ const char* usageText() {
     return "usage: furbellia [--assets DIR] [--store FILE] [--set KEY=VALUE]... [--headless] [--script "
            "FILE]\n"
            "                 [--record FILE] [--trace FILE|-] [--capture DIR] [--until SECONDS]\n"
-           "                 [--date YYYY-MM-DD] [--start SCENE_NAME]\n";
+           "                 [--date YYYY-MM-DD] [--start SCENE_NAME] [--seed N]\n";
 }
 
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
@@ -78,7 +90,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         }
         if (arg == "--assets" || arg == "--store" || arg == "--script" || arg == "--record" ||
             arg == "--trace" || arg == "--capture" || arg == "--start" || arg == "--set" ||
-            arg == "--until" || arg == "--date") {
+            arg == "--until" || arg == "--date" || arg == "--seed") {
             if (!takeValue()) return std::nullopt;
             if (value.empty()) return bad("empty");
         } else {
@@ -114,6 +126,10 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             Date date;
             if (!parseDate(value, date)) return bad("expected a calendar date YYYY-MM-DD");
             options.date = date;
+        } else if (arg == "--seed") {
+            std::uint64_t seed = 0;
+            if (!parseSeed(value, seed)) return bad("expected a whole number from 0 to 18446744073709551615");
+            options.seed = seed;
         }
     }
     return options;

@@ -2,6 +2,7 @@
 
 #include "engine/services/Clock.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -22,6 +23,7 @@ struct Options {
     std::optional<double> until;
     std::optional<Date> date;
     std::string startScene;
+    std::optional<std::uint64_t> seed; // none: 1 headless, the wall clock in the window
 };
 
 /// Parses argv; on a bad option or value returns nothing and sets `error` to a message naming it.

@@ -17,6 +17,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -240,6 +241,14 @@ int Session::launch() {
     platform_ = platform.get();
     Services::setPlatform(std::move(platform));
     setToday(options_.date);
+    // A window game is new each time; a headless run repeats unless told otherwise. The seed is logged so
+    // any run can be replayed with --seed.
+    std::uint64_t seed = options_.seed.value_or(
+        options_.headless
+            ? 1
+            : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    Services::random().seed(seed);
+    log("random", "seed " + std::to_string(seed));
 
     app_ = Application::getInstance();
     if (!app_) {

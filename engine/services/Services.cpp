@@ -65,6 +65,7 @@ struct Installed {
     TracedStore store;
     TracedPlatform platform;
     std::unique_ptr<Resources> resources;
+    Random random;
     Installed() {
         audio.inner = std::make_unique<RecordingAudioPlayer>();
         store.inner = std::make_unique<MemoryKeyValueStore>();
@@ -93,6 +94,9 @@ Platform& Services::platform() {
 Resources& Services::resources() {
     return *installed().resources;
 }
+Random& Services::random() {
+    return installed().random;
+}
 
 void Services::setAudio(std::unique_ptr<AudioPlayer> audio) {
     installed().audio.inner = audio ? std::move(audio) : std::make_unique<RecordingAudioPlayer>();
@@ -113,6 +117,7 @@ void Services::reset() {
     setStore(nullptr);
     setPlatform(nullptr);
     setResources(nullptr);
+    random().seed(1);
 }
 
 } // namespace engine

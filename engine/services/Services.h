@@ -3,6 +3,7 @@
 #include "engine/services/AudioPlayer.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Platform.h"
+#include "engine/services/Random.h"
 #include "engine/services/Resources.h"
 
 #include <memory>
@@ -17,13 +18,15 @@ public:
     static KeyValueStore& store();
     static Platform& platform();
     static Resources& resources();
+    /// The game's random numbers; seeded by the runtime (`--seed`), by `reset()` with 1.
+    static Random& random();
 
     static void setAudio(std::unique_ptr<AudioPlayer> audio);
     static void setStore(std::unique_ptr<KeyValueStore> store);
     static void setPlatform(std::unique_ptr<Platform> platform);
     static void setResources(std::unique_ptr<Resources> resources);
     /// Back to the defaults: silent audio, memory store, a desktop platform that records, resources from
-    /// the FURBELLIA_ASSETS_DIR folder given at build time.
+    /// the FURBELLIA_ASSETS_DIR folder given at build time, random numbers from seed 1.
     static void reset();
 };
 

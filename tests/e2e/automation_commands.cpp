@@ -61,6 +61,21 @@ TEST(Automation, AScriptUsingEveryCommandTracesWhatItDid) {
     EXPECT_EQ(run.trace.back().ev, "exit");
 }
 
+TEST(Automation, TheSeedInUseIsLoggedOnceAtLaunch) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--until", "0.5"}, "seed 1"},
+        {{"--until", "0.5", "--seed", "12345678901234567890"}, "seed 12345678901234567890"},
+    };
+    for (const auto& [args, text] : cases) {
+        auto run = e2e::runGame(args, "");
+        ASSERT_EQ(run.status, 0) << run.errors;
+        std::vector<std::string> seeds;
+        for (const auto& e : run.events("log"))
+            if (e.str("tag") == "random") seeds.push_back(e.str("text"));
+        EXPECT_EQ(seeds, std::vector<std::string>{text});
+    }
+}
+
 TEST(Automation, UntilEndsTheRunAtThatVirtualTime) {
     auto run = e2e::runGame({"--until", "2.5"}, "");
     ASSERT_EQ(run.status, 0) << run.errors;

@@ -24,11 +24,12 @@ std::optional<engine::automation::Options> parse(std::vector<std::string> args, 
 
 TEST(AutomationOptions, EveryOptionIsRead) {
     std::string error;
-    auto o = parse({"--assets",     "a",          "--store",   "s.sqlite", "--set",    "coin=250",
-                    "--set=spa=-1", "--headless", "--script",  "x.txt",    "--record", "r.txt",
-                    "--trace",      "-",          "--capture", "out",      "--until",  "12.5",
-                    "--date",       "2024-02-29", "--start",   "Scene_Spa"},
-                   error);
+    auto o =
+        parse({"--assets",     "a",          "--store",   "s.sqlite",  "--set",    "coin=250",
+               "--set=spa=-1", "--headless", "--script",  "x.txt",     "--record", "r.txt",
+               "--trace",      "-",          "--capture", "out",       "--until",  "12.5",
+               "--date",       "2024-02-29", "--start",   "Scene_Spa", "--seed",   "18446744073709551615"},
+              error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->assetsDir, "a");
     EXPECT_EQ(o->storePath, "s.sqlite");
@@ -43,6 +44,8 @@ TEST(AutomationOptions, EveryOptionIsRead) {
     EXPECT_DOUBLE_EQ(*o->until, 12.5);
     EXPECT_EQ(*o->date, (engine::Date{2024, 2, 29}));
     EXPECT_EQ(o->startScene, "Scene_Spa");
+    EXPECT_EQ(*o->seed, 18446744073709551615ull);
+    EXPECT_FALSE(parse({}, error)->seed) << "no --seed: the runtime picks one";
 }
 
 TEST(AutomationOptions, BadOptionsAreNamedInTheError) {
@@ -57,6 +60,9 @@ TEST(AutomationOptions, BadOptionsAreNamedInTheError) {
         {{"--set", "coin=lots"}, "--set"},
         {{"--set", "coin=99999999999"}, "--set"},
         {{"--headless=yes"}, "--headless"},
+        {{"--seed", "-1"}, "--seed"},
+        {{"--seed", "18446744073709551616"}, "--seed"},
+        {{"--seed", "12x"}, "--seed"},
         {{"--trace", ""}, "--trace"},
         {{"extra"}, "extra"},
     };
