@@ -392,7 +392,8 @@ void Scene_DressUp::arrival(int c) {
     bool allDone = true;
     for (bool done : categoryDone)
         allDone = allDone && done;
-    if (allDone) nextButton->setVisible(true);
+    // An item still flying when Next was pressed lands afterwards; Next belongs to the round, not the item.
+    if (allDone && !roundOver) nextButton->setVisible(true);
     busy = false;
 }
 
@@ -485,7 +486,7 @@ void Scene_DressUp::coinCollect(float) {
 // --- the end of the round and the way out ---
 
 void Scene_DressUp::MenuCloseCallback(MenuItemImage* sender) {
-    if (sender != nextButton) return;
+    if (sender != nextButton || roundOver) return; // the celebration runs once a round
     play("m_click.mp3");
     nextButton->setVisible(false);
     busy = true;

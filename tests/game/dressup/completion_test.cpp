@@ -87,6 +87,28 @@ TEST_F(DressUpCompletionTest, TheWardrobeStaysShutAfterNextEvenIfALandingItemOrA
     EXPECT_TRUE(shown("completePopup"));
 }
 
+TEST_F(DressUpCompletionTest, NextPressedWhileAnItemFliesNeverShowsAgainAndTheCelebrationRunsOnce) {
+    startReady();
+    wearAll();
+    const engine::Vec2 nextAt = node("nextButton")->convertToWorldSpace(engine::Vec2(0, 0)) +
+                                engine::Vec2(node("nextButton")->getContentSize().width / 2,
+                                             node("nextButton")->getContentSize().height / 2);
+    tapCategory(2);
+    tapItem(1); // a hat flies for a second
+    eng().advance(0.3);
+    tapNode("nextButton");
+    eng().advance(1.0); // the hat lands
+    EXPECT_FALSE(shown("nextButton")) << "Next shows again on the landing";
+    // A second press where Next was, once the popup has settled, must not start the celebration again.
+    eng().advance(5.0);
+    ASSERT_NEAR(node("completePopup")->getScale(), 1.0, 1e-4);
+    eng().tap(nextAt.x, nextAt.y);
+    eng().advance(6.0);
+    EXPECT_EQ(count(messages(), "showSlot3"), 1u);
+    EXPECT_EQ(soundCount("m_scene_done.mp3"), 1u);
+    EXPECT_NEAR(node("completePopup")->getScale(), 1.0, 1e-4) << "the settled popup dropped in again";
+}
+
 TEST_F(DressUpCompletionTest, EveryPopupButtonAsksForAnAdFirstThenLeavesOrOpensItsLink) {
     struct Case {
         const char* button;
