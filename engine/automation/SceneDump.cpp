@@ -1,10 +1,7 @@
 #include "engine/automation/SceneDump.h"
 
-#include "engine/scene/Label.h"
-#include "engine/scene/MenuItemImage.h"
-#include "engine/scene/ParticleSystem.h"
-#include "engine/scene/ProgressBar.h"
-#include "engine/scene/Sprite.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/NodeReport.h"
 #include "engine/services/Trace.h"
 
 #include <algorithm>
@@ -32,20 +29,27 @@ std::string segment(const Node* node, size_t index) {
     return std::string(node->typeName()) + "#" + std::to_string(index);
 }
 
+/// A node kind's fields as JSON members: what it shows goes before the geometry, its state after.
+class JsonFields : public NodeFields {
+public:
+    void picture(const std::string& file) override { shown += ",\"picture\":" + Trace::quote(file); }
+    void text(const std::string& text) override { shown += ",\"text\":" + Trace::quote(text); }
+    void number(const char* key, double value) override {
+        state += std::string(",\"") + key + "\":" + automation::number(value);
+    }
+    void flag(const char* key, bool value) override {
+        state += std::string(",\"") + key + "\":" + (value ? "true" : "false");
+    }
+    std::string shown, state;
+};
+
 void describe(const Node* node, const std::string& path, std::string& out) {
     if (out.back() != '[') out += ',';
     out += "{\"path\":" + Trace::quote(path) + ",\"type\":" + Trace::quote(node->typeName());
     if (!node->getName().empty()) out += ",\"name\":" + Trace::quote(node->getName());
-    if (auto* s = dynamic_cast<const Sprite*>(node))
-        out += ",\"picture\":" + Trace::quote(s->getTextureFile());
-    else if (auto* m = dynamic_cast<const MenuItemImage*>(node))
-        out += ",\"picture\":" + Trace::quote(m->getShownImage());
-    else if (auto* b = dynamic_cast<const ProgressBar*>(node))
-        out += ",\"picture\":" + Trace::quote(b->getTextureFile());
-    else if (auto* p = dynamic_cast<const ParticleSystem*>(node))
-        out += ",\"picture\":" + Trace::quote(p->getFile());
-    else if (auto* l = dynamic_cast<const Label*>(node))
-        out += ",\"text\":" + Trace::quote(l->getString());
+    JsonFields fields;
+    node->describeFields(fields);
+    out += fields.shown;
 
     AffineTransform world = node->getNodeToWorldTransform();
     Size size = node->getContentSize();
@@ -65,10 +69,7 @@ void describe(const Node* node, const std::string& path, std::string& out) {
            ",\"opacity\":" + std::to_string(node->getOpacity()) +
            ",\"visible\":" + (node->isVisibleInTree() ? "true" : "false") +
            ",\"z\":" + std::to_string(node->getLocalZOrder());
-    if (auto* b = dynamic_cast<const ProgressBar*>(node)) out += ",\"percent\":" + number(b->getPercentage());
-    if (auto* p = dynamic_cast<const ParticleSystem*>(node))
-        out += std::string(",\"emitting\":") + (p->isActive() ? "true" : "false") +
-               ",\"particles\":" + std::to_string(p->getParticleCount());
+    out += fields.state;
     out += '}';
 }
 

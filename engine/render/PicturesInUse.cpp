@@ -1,9 +1,6 @@
 #include "engine/render/Renderer.h"
-#include "engine/scene/Label.h"
-#include "engine/scene/MenuItemImage.h"
-#include "engine/scene/ParticleSystem.h"
-#include "engine/scene/ProgressBar.h"
-#include "engine/scene/Sprite.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/NodeReport.h"
 
 namespace engine {
 
@@ -21,52 +18,57 @@ template <typename Visit> void eachNode(const Node& root, Visit&& visit) {
     }
 }
 
-template <typename Add> void picturesOf(const Node& node, Add&& add) {
-    if (auto* s = dynamic_cast<const Sprite*>(&node)) {
-        add(s->getTextureFile());
-    } else if (auto* m = dynamic_cast<const MenuItemImage*>(&node)) {
-        add(m->getNormalImage());
-        add(m->getPressedImage());
-    } else if (auto* b = dynamic_cast<const ProgressBar*>(&node)) {
-        add(b->getTextureFile());
-    } else if (auto* p = dynamic_cast<const ParticleSystem*>(&node)) {
-        const ParticleConfig& c = p->config();
-        add(c.textureKey.empty() ? c.textureFile : c.textureKey);
+/// Every picture and text, once.
+class InUseCollector : public DrawnContent {
+public:
+    explicit InUseCollector(PicturesInUse& out) : out_(out) {}
+    void picture(const std::string& file) override {
+        if (!file.empty()) out_.pictures.insert(file);
     }
-}
+    void text(const std::string& text, const std::string& font) override { out_.texts.insert({text, font}); }
+
+private:
+    PicturesInUse& out_;
+};
+
+/// The pictures in the order they are first met, without texts.
+class OrderedPictures : public DrawnContent {
+public:
+    void picture(const std::string& file) override {
+        if (!file.empty() && seen_.insert(file).second) list_.push_back(file);
+    }
+    void text(const std::string&, const std::string&) override {}
+    std::vector<std::string> take() { return std::move(list_); }
+
+private:
+    std::vector<std::string> list_;
+    std::set<std::string> seen_;
+};
 
 } // namespace
 
 void collectPictures(const Node& root, PicturesInUse& out) {
+    InUseCollector collector(out);
     eachNode(root, [&](const Node& n) {
-        picturesOf(n, [&](const std::string& f) {
-            if (!f.empty()) out.pictures.insert(f);
-        });
+        n.listDrawn(collector);
         for (const auto& f : n.getPicturesAhead())
-            if (!f.empty()) out.pictures.insert(f);
-        if (auto* l = dynamic_cast<const Label*>(&n)) out.texts.insert({l->getString(), l->getFontFile()});
+            collector.picture(f);
     });
 }
 
 std::vector<std::string> picturesInDrawingOrder(const Node& root) {
-    std::vector<std::string> list;
-    std::set<std::string> seen;
-    eachNode(root, [&](const Node& n) {
-        picturesOf(n, [&](const std::string& f) {
-            if (!f.empty() && seen.insert(f).second) list.push_back(f);
-        });
-    });
-    return list;
+    OrderedPictures pictures;
+    eachNode(root, [&](const Node& n) { n.listDrawn(pictures); });
+    return pictures.take();
 }
 
 std::vector<std::string> picturesAhead(const Node& root) {
-    std::vector<std::string> list;
-    std::set<std::string> seen;
+    OrderedPictures pictures;
     eachNode(root, [&](const Node& n) {
         for (const auto& f : n.getPicturesAhead())
-            if (!f.empty() && seen.insert(f).second) list.push_back(f);
+            pictures.picture(f);
     });
-    return list;
+    return pictures.take();
 }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/scene/Label.h"
 
 #include "engine/render/Renderer.h"
+#include "engine/scene/NodeReport.h"
 #include "engine/services/Services.h"
 
 namespace engine {
@@ -33,6 +34,14 @@ void Label::updateSize() {
 void Label::draw(Renderer& renderer, const AffineTransform& world, float opacity) {
     if (text_.empty()) return;
     renderer.drawText(text_, font_, fontSize_, quadColor(getColor(), opacity), world);
+}
+
+void Label::listDrawn(DrawnContent& out) const {
+    out.text(text_, font_);
+}
+
+void Label::describeFields(NodeFields& out) const {
+    out.text(text_);
 }
 
 } // namespace engine

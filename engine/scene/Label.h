@@ -18,6 +18,8 @@ public:
     void setTextColor(Color3B color) { setColor(color); }
 
     void draw(Renderer& renderer, const AffineTransform& worldTransform, float opacity) override;
+    void listDrawn(DrawnContent& out) const override;
+    void describeFields(NodeFields& out) const override;
     const char* typeName() const override { return "Label"; }
 
 private:

@@ -1,6 +1,7 @@
 #include "engine/scene/MenuItemImage.h"
 
 #include "engine/render/Renderer.h"
+#include "engine/scene/NodeReport.h"
 #include "engine/services/Services.h"
 
 namespace engine {
@@ -49,6 +50,15 @@ void MenuItemImage::draw(Renderer& renderer, const AffineTransform& world, float
     q.corners = transformRect(world, {0, 0, s.width, s.height});
     q.color = quadColor(getColor(), opacity);
     renderer.drawImage(file, q);
+}
+
+void MenuItemImage::listDrawn(DrawnContent& out) const {
+    out.picture(normal_);
+    out.picture(pressed_);
+}
+
+void MenuItemImage::describeFields(NodeFields& out) const {
+    out.picture(getShownImage());
 }
 
 } // namespace engine

@@ -31,6 +31,8 @@ public:
     void activate();
 
     void draw(Renderer& renderer, const AffineTransform& worldTransform, float opacity) override;
+    void listDrawn(DrawnContent& out) const override;
+    void describeFields(NodeFields& out) const override;
     const char* typeName() const override { return "MenuItemImage"; }
 
 private:

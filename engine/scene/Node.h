@@ -10,6 +10,8 @@
 namespace engine {
 
 class Action;
+class DrawnContent;
+class NodeFields;
 class Renderer;
 
 /// A node of the scene graph. A parent owns its children; everyone else keeps plain pointers.
@@ -145,6 +147,11 @@ public:
     virtual void draw(Renderer& renderer, const AffineTransform& worldTransform, float opacity);
     /// The kind of node for dumps: "Node", "Sprite", "Label", ...
     virtual const char* typeName() const { return "Node"; }
+    /// Tells `out` every picture and text this node itself may draw (not its children's, not its pictures
+    /// ahead). A node kind that draws lists here what `draw` uses, so the renderer keeps it loaded.
+    virtual void listDrawn(DrawnContent& out) const { (void)out; }
+    /// Tells `out` the fields of this node's kind for the scene dumps (what it shows now, its own state).
+    virtual void describeFields(NodeFields& out) const { (void)out; }
 
     /// Order of adding among siblings (used to break z ties); also used by input priority.
     unsigned getOrderOfArrival() const { return arrival_; }

@@ -1,6 +1,7 @@
 #include "engine/scene/ParticleSystem.h"
 
 #include "engine/render/Renderer.h"
+#include "engine/scene/NodeReport.h"
 #include "engine/services/Services.h"
 
 #include <algorithm>
@@ -174,7 +175,7 @@ void ParticleSystem::onExit() {
 
 void ParticleSystem::draw(Renderer& renderer, const AffineTransform& world, float opacity) {
     if (particles_.empty()) return;
-    const std::string& picture = !config_.textureKey.empty() ? config_.textureKey : config_.textureFile;
+    const std::string& picture = pictureDrawn();
     if (picture.empty()) return;
     std::vector<TexturedQuad> quads;
     quads.reserve(particles_.size());
@@ -195,6 +196,21 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& world, floa
         quads.push_back(q);
     }
     renderer.drawImageBatch(picture, quads, config_.blend);
+}
+
+// The picture the file names, or the one embedded in it (kept under its own key).
+const std::string& ParticleSystem::pictureDrawn() const {
+    return config_.textureKey.empty() ? config_.textureFile : config_.textureKey;
+}
+
+void ParticleSystem::listDrawn(DrawnContent& out) const {
+    out.picture(pictureDrawn());
+}
+
+void ParticleSystem::describeFields(NodeFields& out) const {
+    out.picture(file_);
+    out.flag("emitting", active_);
+    out.number("particles", static_cast<double>(particles_.size()));
 }
 
 } // namespace engine

@@ -45,12 +45,15 @@ public:
     void onEnter() override;
     void onExit() override;
     void draw(Renderer& renderer, const AffineTransform& worldTransform, float opacity) override;
+    void listDrawn(DrawnContent& out) const override;
+    void describeFields(NodeFields& out) const override;
     const char* typeName() const override { return "ParticleSystem"; }
 
 protected:
     void updateSelf(double dt) override;
 
 private:
+    const std::string& pictureDrawn() const;
     void emitOne();
     float random11();
 

@@ -1,6 +1,7 @@
 #include "engine/scene/ProgressBar.h"
 
 #include "engine/render/Renderer.h"
+#include "engine/scene/NodeReport.h"
 #include "engine/services/Services.h"
 
 #include <algorithm>
@@ -58,6 +59,15 @@ void ProgressBar::draw(Renderer& renderer, const AffineTransform& world, float o
     q.uv = {f.getMinX(), 1 - f.getMaxY(), f.size.width, f.size.height};
     q.color = quadColor(getColor(), opacity);
     renderer.drawImage(file_, q);
+}
+
+void ProgressBar::listDrawn(DrawnContent& out) const {
+    out.picture(file_);
+}
+
+void ProgressBar::describeFields(NodeFields& out) const {
+    out.picture(file_);
+    out.number("percent", percent_);
 }
 
 } // namespace engine

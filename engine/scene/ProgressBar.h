@@ -24,6 +24,8 @@ public:
     Rect visibleFraction() const;
 
     void draw(Renderer& renderer, const AffineTransform& worldTransform, float opacity) override;
+    void listDrawn(DrawnContent& out) const override;
+    void describeFields(NodeFields& out) const override;
     const char* typeName() const override { return "ProgressBar"; }
 
 private:

@@ -1,6 +1,7 @@
 #include "engine/scene/Sprite.h"
 
 #include "engine/render/Renderer.h"
+#include "engine/scene/NodeReport.h"
 #include "engine/services/Services.h"
 
 namespace engine {
@@ -27,6 +28,14 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& world, float opacit
     q.corners = transformRect(world, {0, 0, s.width, s.height});
     q.color = quadColor(getColor(), opacity);
     renderer.drawImage(file_, q);
+}
+
+void Sprite::listDrawn(DrawnContent& out) const {
+    out.picture(file_);
+}
+
+void Sprite::describeFields(NodeFields& out) const {
+    out.picture(file_);
 }
 
 } // namespace engine

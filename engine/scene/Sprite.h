@@ -15,6 +15,8 @@ public:
     const std::string& getTextureFile() const { return file_; }
 
     void draw(Renderer& renderer, const AffineTransform& worldTransform, float opacity) override;
+    void listDrawn(DrawnContent& out) const override;
+    void describeFields(NodeFields& out) const override;
     const char* typeName() const override { return "Sprite"; }
 
 private:

@@ -1,8 +1,7 @@
 #include "engine/testing/HeadlessEngine.h"
 
 #include "engine/actions/Action.h"
-#include "engine/scene/Label.h"
-#include "engine/scene/MenuItemImage.h"
+#include "engine/scene/NodeReport.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/Services.h"
 #include "engine/services/Trace.h"
@@ -230,14 +229,30 @@ Sprite* HeadlessEngine::findSpriteByTexture(const std::string& file) {
     return nullptr;
 }
 
+namespace {
+
+/// A node kind's fields in the tree's text: a picture as its file, a text in quotes, state as "key value".
+class TextFields : public NodeFields {
+public:
+    explicit TextFields(std::ostream& out) : out_(out) {}
+    void picture(const std::string& file) override { out_ << " " << file; }
+    void text(const std::string& text) override { out_ << " \"" << text << "\""; }
+    void number(const char* key, double value) override { out_ << " " << key << " " << value; }
+    void flag(const char* key, bool value) override { out_ << " " << key << " " << (value ? "yes" : "no"); }
+
+private:
+    std::ostream& out_;
+};
+
+} // namespace
+
 std::string HeadlessEngine::describeTree() {
     std::ostringstream out;
     std::function<void(Node*, int)> walk = [&](Node* n, int depth) {
         out << std::string(static_cast<size_t>(depth) * 2, ' ') << n->typeName();
         if (!n->getName().empty()) out << " '" << n->getName() << "'";
-        if (auto* sprite = dynamic_cast<Sprite*>(n)) out << " " << sprite->getTextureFile();
-        if (auto* label = dynamic_cast<Label*>(n)) out << " \"" << label->getString() << "\"";
-        if (auto* item = dynamic_cast<MenuItemImage*>(n)) out << " " << item->getShownImage();
+        TextFields fields(out);
+        n->describeFields(fields);
         Rect box = worldBox(n);
         out << " at (" << n->getPositionX() << ", " << n->getPositionY() << ") box [" << box.getMinX() << ", "
             << box.getMinY() << " " << box.size.width << " x " << box.size.height << "]";
