@@ -10,6 +10,7 @@
 #include "engine/sdl/SdlAudioPlayer.h"
 #include "engine/sdl/SdlFonts.h"
 #include "engine/sdl/SdlRenderer.h"
+#include "engine/services/AssetsLocation.h"
 #include "engine/services/Clock.h"
 #include "engine/services/Services.h"
 #include "engine/services/Trace.h"
@@ -25,10 +26,6 @@
 #include <sstream>
 #ifdef __GLIBC__
 #include <malloc.h>
-#endif
-
-#ifndef FURBELLIA_ASSETS_DIR
-#define FURBELLIA_ASSETS_DIR "assets"
 #endif
 
 namespace engine {
@@ -219,7 +216,7 @@ int Session::run() {
 }
 
 int Session::launch() {
-    std::string assets = options_.assetsDir.empty() ? FURBELLIA_ASSETS_DIR : options_.assetsDir;
+    std::string assets = options_.assetsDir.empty() ? defaultAssetsDir() : options_.assetsDir;
     auto resources = std::make_unique<FileResources>(assets);
     resources->setTextMeasurer(&sdl::measureText);
     Services::setResources(std::move(resources));
