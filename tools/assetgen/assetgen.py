@@ -2,7 +2,8 @@
 """Regenerate the game's assets: pictures, sounds, particle files, fonts, LICENSES,
 MANIFEST, and the contact sheet. Deterministic: two runs write identical files.
 
-usage: assetgen.py [--out assets] [--sheet docs/assets.png] [--preview DIR] [--only pictures|sounds|...]
+usage: assetgen.py [--out assets] [--sheet docs/assets.png] [--icons packaging/icons/hicolor] [--preview DIR]
+                   [--only pictures|sounds|particles|fonts|icons,...]
 """
 
 import argparse
@@ -16,6 +17,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from PIL import Image  # noqa: E402
 
+import icons  # noqa: E402
 import particles  # noqa: E402
 import pictures  # noqa: E402
 import sheet  # noqa: E402
@@ -68,10 +70,12 @@ def main():
     root = os.path.dirname(os.path.dirname(here))
     ap.add_argument("--out", default=os.path.join(root, "assets"))
     ap.add_argument("--sheet", default=os.path.join(root, "docs", "assets.png"))
+    ap.add_argument("--icons", default=os.path.join(root, "packaging", "icons", "hicolor"),
+                    help="where the desktop icons go, in the hicolor theme's layout")
     ap.add_argument("--preview", default=None, help="also write alignment composites here")
-    ap.add_argument("--only", default=None, help="comma list of pictures,sounds,particles,fonts")
+    ap.add_argument("--only", default=None, help="comma list of pictures,sounds,particles,fonts,icons")
     args = ap.parse_args()
-    only = set(args.only.split(",")) if args.only else {"pictures", "sounds", "particles", "fonts"}
+    only = set(args.only.split(",")) if args.only else {"pictures", "sounds", "particles", "fonts", "icons"}
     os.makedirs(args.out, exist_ok=True)
     t0 = time.time()
     manifest = sheet.read_manifest(args.out)
@@ -96,6 +100,9 @@ def main():
             manifest[name] = ("mp3", "%.3f" % secs)
         print("sounds: %.1f s" % (time.time() - t1))
     sheet.write_manifest(args.out, manifest)
+    if "icons" in only:
+        # Not game assets (the game never reads them), so they stay out of the manifest.
+        print("icons: %d" % len(icons.build(args.icons, save_picture)))
     if os.path.abspath(args.out) == os.path.join(root, "assets"):
         sheet.update_doc(os.path.join(root, "docs", "art.md"), manifest)
     if "pictures" in only and args.sheet:
