@@ -2,6 +2,7 @@
 
 #include "app/Animal.h"
 #include "app/GameConstants.h"
+#include "app/SceneFlow.h"
 #include "bridge/privateMessage.h"
 #include "effects/Animations.h"
 #include "effects/MyClass.h"
@@ -14,9 +15,6 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/Services.h"
-#include "scenes/menu/Reward_Video.h"
-#include "scenes/menu/Scene_Home.h"
-#include "scenes/menu/Scene_Selection.h"
 
 #include <cstdint>
 #include <limits>
@@ -32,7 +30,6 @@ constexpr double kParticleStopDelay = 0.5;
 constexpr double kCoinTimerInterval = 0.2;
 constexpr double kVoiceInterval = 10.0;
 constexpr double kBackLatchSeconds = 1.0;
-constexpr float kSceneFadeSeconds = 1.0f;
 
 constexpr Vec2 kCentre = game::kDesignCentre;
 constexpr Vec2 kSideBarStart{108, 320};
@@ -456,7 +453,7 @@ void Scene_DressUp::playMiniStore(MenuItemImage* sender) {
     if (sender == storeButtons[0]) {
         // The video sets the pending grant rather than adding to it, so an uncollected grant is banked first.
         coinCollect(0);
-        Director::getInstance()->pushScene(Reward_Video::createScene());
+        game::changeScene(game::screen::kDressUp, game::screen::kRewardVideo);
     } else if (sender == storeButtons[2]) {
         busy = false;
         storePopup->setVisible(false);
@@ -502,16 +499,15 @@ void Scene_DressUp::leaveLayer() {
 void Scene_DressUp::levelComplete(MenuItemImage* sender) {
     play("m_click.mp3");
     privateMessage("showSlot1");
-    Director* director = Director::getInstance();
     if (sender == homeButton) {
         leaveLayer();
-        director->replaceScene(Scene_Home::createScene(), Transition::fade(kSceneFadeSeconds));
+        game::changeScene(game::screen::kDressUp, game::screen::kHome);
     } else if (sender == playAgainButton) {
         leaveLayer();
-        director->replaceScene(Scene_DressUp::createScene(), Transition::fade(kSceneFadeSeconds));
+        game::changeScene(game::screen::kDressUp, game::screen::kDressUp);
     } else if (sender == nextRoundButton) {
         leaveLayer();
-        director->replaceScene(Scene_Selection::createScene(), Transition::fade(kSceneFadeSeconds));
+        game::changeScene(game::screen::kDressUp, game::screen::kSelection);
     } else if (sender == rateButton) {
         privateMessage("rateUs");
     } else if (sender == moreGamesButton) {
@@ -525,7 +521,7 @@ void Scene_DressUp::backMenuCallback(KeyCode key) {
     busy = true;
     privateMessage("showSlot1");
     store().setIntegerForKey(game::keys::kAnimal, 0);
-    Director::getInstance()->replaceScene(Scene_Home::createScene(), Transition::fade(kSceneFadeSeconds));
+    game::changeScene(game::screen::kDressUp, game::screen::kHome);
     runAction(Sequence::create(DelayTime::create(kBackLatchSeconds), CallFunc::create([this] {
                                    backLatch = false;
                                    busy = false;

@@ -2,6 +2,7 @@
 
 #include "app/Animal.h"
 #include "app/GameConstants.h"
+#include "app/SceneFlow.h"
 #include "bridge/privateMessage.h"
 #include "effects/Animations.h"
 #include "effects/MyClass.h"
@@ -14,9 +15,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/services/Services.h"
 #include "scenes/common/SceneNodes.h"
-#include "scenes/dressup/Scene_DressUp.h"
 #include "scenes/hairsalon/SalonLayout.h"
-#include "scenes/menu/Scene_Home.h"
 
 using namespace engine;
 
@@ -308,7 +307,7 @@ void Scene_HairSalon::menuCloseCallback(MenuItemImage* sender) {
     if (sender != nextButton) return;
     nextButton->setVisible(false);
     privateMessage("showSlot1");
-    Director::getInstance()->replaceScene(Scene_DressUp::createScene(), Transition::fade(1));
+    game::changeScene(game::screen::kHairSalon, game::screen::kDressUp);
 }
 
 void Scene_HairSalon::onKeyReleased(KeyCode key) {
@@ -318,6 +317,6 @@ void Scene_HairSalon::onKeyReleased(KeyCode key) {
     cleanup();
     privateMessage("showSlot1");
     Services::store().setIntegerForKey(game::keys::kAnimal, 0);
-    Director::getInstance()->replaceScene(Scene_Home::createScene(), Transition::fade(1));
+    game::changeScene(game::screen::kHairSalon, game::screen::kHome);
     runAction(Sequence::create(DelayTime::create(1), CallFunc::create([this] { backLatch = false; })));
 }

@@ -1,6 +1,7 @@
 #include "scenes/menu/Reward_Video.h"
 
 #include "app/GameConstants.h"
+#include "app/SceneFlow.h"
 #include "bridge/privateMessage.h"
 #include "engine/actions/Actions.h"
 #include "engine/runtime/Director.h"
@@ -25,7 +26,7 @@ bool Reward_Video::init() {
     // The grant never waits for the ad; it replaces a pending grant rather than adding to it.
     runAction(Sequence::create(DelayTime::create(kGrantAfter), CallFunc::create([] {
                                    Services::store().setIntegerForKey(game::keys::kPendingCoins, kGrant);
-                                   Director::getInstance()->popScene();
+                                   game::changeScene(game::screen::kRewardVideo, game::screen::kDressUp);
                                })));
     return true;
 }

@@ -1,6 +1,7 @@
 #include "scenes/menu/Scene_DailyBonus.h"
 
 #include "app/GameConstants.h"
+#include "app/SceneFlow.h"
 #include "effects/MyClass.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
@@ -10,8 +11,6 @@
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/Services.h"
-#include "scenes/menu/Scene_Home.h"
-#include "scenes/menu/Scene_Selection.h"
 
 #include <string>
 
@@ -19,7 +18,6 @@ using namespace engine;
 
 namespace {
 constexpr double kLeaveAfterCollect = 1.0;
-constexpr float kFade = 1.0f;
 constexpr double kWiggleHalf = 0.3;
 constexpr float kWiggleDistance = 10;
 } // namespace
@@ -112,8 +110,7 @@ void Scene_DailyBonus::menuCloseCallback(MenuItemImage* sender) {
     if (day < kCalendarDays) dayTicks[day]->setVisible(true);
 
     runAction(Sequence::create(DelayTime::create(kLeaveAfterCollect), CallFunc::create([] {
-                                   Director::getInstance()->replaceScene(Scene_Selection::createScene(),
-                                                                         Transition::fade(kFade));
+                                   game::changeScene(game::screen::kDailyBonus, game::screen::kSelection);
                                })));
 }
 
@@ -123,5 +120,5 @@ void Scene_DailyBonus::onKeyReleased(KeyCode key) {
     if (backLatch || collected) return;
     backLatch = true;
     Services::audio().play("m_click.mp3");
-    Director::getInstance()->replaceScene(Scene_Home::createScene(), Transition::fade(kFade));
+    game::changeScene(game::screen::kDailyBonus, game::screen::kHome);
 }

@@ -3,6 +3,7 @@
 #include "app/BackgroundMusic.h"
 #include "app/BonusDay.h"
 #include "app/GameConstants.h"
+#include "app/SceneFlow.h"
 #include "bridge/privateMessage.h"
 #include "effects/Animations.h"
 #include "effects/MyClass.h"
@@ -12,7 +13,6 @@
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/Services.h"
-#include "scenes/menu/Scene_DailyBonus.h"
 #include "scenes/menu/Scene_Selection.h"
 
 #include <string>
@@ -230,9 +230,9 @@ void Scene_Home::leaveForNextScene() {
     bool bonusDue = bonusIndex >= 0 && bonusIndex < static_cast<int>(bonusSchedule.size()) &&
                     bonusCount == bonusSchedule[bonusIndex];
     if (bonusDue) {
-        Director::getInstance()->replaceScene(Scene_DailyBonus::createScene(), Transition::fade(1));
+        game::changeScene(game::screen::kHome, game::screen::kDailyBonus);
     } else {
-        Director::getInstance()->replaceScene(Scene_Selection::createScene(), Transition::pageTurn(1));
+        game::changeScene(game::screen::kHome, game::screen::kSelection);
     }
 }
 

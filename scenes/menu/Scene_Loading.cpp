@@ -2,6 +2,7 @@
 
 #include "app/Animal.h"
 #include "app/GameConstants.h"
+#include "app/SceneFlow.h"
 #include "bridge/privateMessage.h"
 #include "engine/actions/Actions.h"
 #include "engine/runtime/Director.h"
@@ -17,7 +18,6 @@ namespace {
 constexpr double kStepGap = 0.5;
 constexpr double kPauseAfterHalf = 1.0; // the bar rests a little longer at 50 %
 constexpr double kLeaveAfterFull = 1.0;
-constexpr float kPageTurn = 1.0f;
 constexpr int kStepPercent = 10;
 } // namespace
 
@@ -65,8 +65,7 @@ bool Scene_Loading::init() {
         // readAnimal() turns a saved value outside 0..2 into the cat, so a stray value never strands the
         // child on the full bar; the spa reads the animal again itself.
         const int animal = game::readAnimal();
-        if (animal >= 0 && animal <= 2)
-            Director::getInstance()->replaceScene(Scene_Spa::createScene(), Transition::pageTurn(kPageTurn));
+        if (animal >= 0 && animal <= 2) game::changeScene(game::screen::kLoading, game::screen::kSpa);
     }));
     runAction(Sequence::create(std::move(timeline)));
     return true;

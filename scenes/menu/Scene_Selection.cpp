@@ -1,14 +1,13 @@
 #include "scenes/menu/Scene_Selection.h"
 
 #include "app/GameConstants.h"
+#include "app/SceneFlow.h"
 #include "bridge/privateMessage.h"
 #include "engine/actions/Actions.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/Services.h"
-#include "scenes/menu/Scene_Home.h"
-#include "scenes/menu/Scene_Loading.h"
 
 #include <string>
 
@@ -18,8 +17,6 @@ namespace {
 constexpr double kPickableAfter = 2.6; // seconds before the animals can be touched
 constexpr double kPromptAfter = 1.0;   // the voice asking the child to choose
 constexpr double kLeaveAfterPick = 1.0;
-constexpr float kLoadingFade = 0.8f;
-constexpr float kHomeFade = 1.0f;
 constexpr double kBackAdAfter = 1.0; // the ad request goes out as the home scene takes over
 constexpr float kAnimalScale = 0.7f;
 constexpr float kAnimalBreathScale = 0.6f;
@@ -92,8 +89,7 @@ bool Scene_Selection::onTouchBegan(Touch* touch) {
         pickParticle->resetSystem();
         picked = true;
         runAction(Sequence::create(DelayTime::create(kLeaveAfterPick), CallFunc::create([] {
-                                       Director::getInstance()->replaceScene(Scene_Loading::createScene(),
-                                                                             Transition::fade(kLoadingFade));
+                                       game::changeScene(game::screen::kSelection, game::screen::kLoading);
                                    })));
         Services::store().setIntegerForKey(game::keys::kAnimal, i);
     }
@@ -106,7 +102,7 @@ void Scene_Selection::onKeyReleased(KeyCode key) {
     if (backLatch || picked) return;
     backLatch = true;
     Services::audio().play("m_click.mp3");
-    Director::getInstance()->replaceScene(Scene_Home::createScene(), Transition::fade(kHomeFade));
+    game::changeScene(game::screen::kSelection, game::screen::kHome);
     runAction(Sequence::create(DelayTime::create(kBackAdAfter), CallFunc::create([this] {
                                    backLatch = false;
                                    privateMessage("showSlot1");

@@ -2,6 +2,7 @@
 
 #include "app/Animal.h"
 #include "app/GameConstants.h"
+#include "app/SceneFlow.h"
 #include "bridge/privateMessage.h"
 #include "effects/Animations.h"
 #include "effects/MyClass.h"
@@ -14,8 +15,6 @@
 #include "engine/scene/Sprite.h"
 #include "engine/services/Services.h"
 #include "scenes/common/SceneNodes.h"
-#include "scenes/hairsalon/Scene_HairSalon.h"
-#include "scenes/menu/Scene_Home.h"
 
 #include <string>
 #include <vector>
@@ -431,7 +430,7 @@ void Scene_Spa::menuCloseCallback(MenuItemImage* sender) {
     nextButton->setVisible(false);
     leaving = true;
     privateMessage("showSlot1");
-    Director::getInstance()->replaceScene(Scene_HairSalon::createScene(), Transition::fade(1));
+    game::changeScene(game::screen::kSpa, game::screen::kHairSalon);
 }
 
 void Scene_Spa::onKeyReleased(KeyCode key) {
@@ -442,6 +441,6 @@ void Scene_Spa::onKeyReleased(KeyCode key) {
     cleanup();
     privateMessage("showSlot1");
     Services::store().setIntegerForKey(game::keys::kAnimal, 0);
-    Director::getInstance()->replaceScene(Scene_Home::createScene(), Transition::fade(1));
+    game::changeScene(game::screen::kSpa, game::screen::kHome);
     runAction(Sequence::create(DelayTime::create(1), CallFunc::create([this] { backLatch = false; })));
 }

@@ -5,6 +5,7 @@
 // FURBELLIA_SOAK_SECONDS sets the virtual time in all (default: a few minutes); FURBELLIA_SOAK_SEED replays
 // one seed. scripts/soak runs the long version.
 
+#include "app/SceneFlow.h"
 #include "soak/SoakScript.h"
 #include "support/GameRun.h"
 
@@ -23,30 +24,27 @@ double envNumber(const char* name, double fallback) {
     return value && *value ? std::strtod(value, nullptr) : fallback;
 }
 
-struct Edge {
-    std::string from, to, transition;
-    double seconds;
-};
+/// The trace's name of a transition kind.
+std::string traceName(engine::Transition::Kind kind) {
+    switch (kind) {
+    case engine::Transition::Kind::Fade:
+        return "fade";
+    case engine::Transition::Kind::PageTurn:
+        return "pageturn";
+    case engine::Transition::Kind::None:
+        break;
+    }
+    return "none";
+}
 
-/// The game's scene graph: every replacement it may make (the daily bonus's back key is wired too).
-const std::vector<Edge>& allowedReplacements() {
-    static const std::vector<Edge> edges = {
-        {"Scene_Home", "Scene_DailyBonus", "fade", 1},
-        {"Scene_Home", "Scene_Selection", "pageturn", 1},
-        {"Scene_DailyBonus", "Scene_Selection", "fade", 1},
-        {"Scene_DailyBonus", "Scene_Home", "fade", 1},
-        {"Scene_Selection", "Scene_Loading", "fade", 0.8},
-        {"Scene_Selection", "Scene_Home", "fade", 1},
-        {"Scene_Loading", "Scene_Spa", "pageturn", 1},
-        {"Scene_Spa", "Scene_HairSalon", "fade", 1},
-        {"Scene_Spa", "Scene_Home", "fade", 1},
-        {"Scene_HairSalon", "Scene_DressUp", "fade", 1},
-        {"Scene_HairSalon", "Scene_Home", "fade", 1},
-        {"Scene_DressUp", "Scene_Home", "fade", 1},
-        {"Scene_DressUp", "Scene_DressUp", "fade", 1},
-        {"Scene_DressUp", "Scene_Selection", "fade", 1},
-    };
-    return edges;
+/// The game's own flow table holds this change, made the way the trace shows it.
+bool inTheFlow(const std::string& from, const std::string& to, game::SceneMove move,
+               const e2e::TraceEvent& e) {
+    const game::SceneChange* change = game::findSceneChange(from, to);
+    if (!change || change->move != move) return false;
+    if (move != game::SceneMove::Replace) return true;
+    return traceName(change->transition.kind) == e.str("transition") &&
+           std::abs(change->transition.seconds - e.num("seconds")) < 1e-3;
 }
 
 /// What a run went through, for the summary.
@@ -77,25 +75,23 @@ std::string checkTrace(const e2e::GameRunResult& run, const std::string& startSc
             stack = {scene};
             startApplied = startApplied || scene == startScene;
         } else if (op == "push") {
-            if (stack.empty() || stack.back() != "Scene_DressUp" || scene != "Reward_Video")
+            if (stack.empty() || !inTheFlow(stack.back(), scene, game::SceneMove::Push, e))
                 return "push not allowed" + at;
+            ++coverage.changes[stack.back() + " => " + scene + " (push)"];
             stack.push_back(scene);
-            ++coverage.changes["Scene_DressUp => Reward_Video (push)"];
         } else if (op == "pop") {
-            if (stack.size() < 2 || stack.back() != "Reward_Video") return "pop not allowed" + at;
+            if (stack.size() < 2 ||
+                !inTheFlow(stack.back(), stack[stack.size() - 2], game::SceneMove::Pop, e))
+                return "pop not allowed" + at;
+            ++coverage.changes[stack.back() + " => " + stack[stack.size() - 2] + " (pop)"];
             stack.pop_back();
-            ++coverage.changes["Reward_Video => Scene_DressUp (pop)"];
         } else if (op == "replace") {
             if (stack.empty()) return "replace before any scene" + at;
             if (!startApplied && scene == startScene && e.str("transition") == "none") {
                 startApplied = true; // the --start jump
             } else {
-                bool found = false;
-                for (const auto& allowed : allowedReplacements())
-                    found = found || (allowed.from == stack.back() && allowed.to == scene &&
-                                      allowed.transition == e.str("transition") &&
-                                      std::abs(allowed.seconds - e.num("seconds")) < 1e-3);
-                if (!found) return "scene change not in the game's flow (from " + stack.back() + ")" + at;
+                if (!inTheFlow(stack.back(), scene, game::SceneMove::Replace, e))
+                    return "scene change not in the game's flow (from " + stack.back() + ")" + at;
                 ++coverage.changes[stack.back() + " -> " + scene];
             }
             stack.back() = scene;
