@@ -6,7 +6,13 @@
 //  - the same round with every picture loaded beforehand, which shows what the loading costs;
 //  - each screen's creation with a cold texture cache (fresh file and texture caches) and a warm one, and the
 //    first frame drawn after it (where the pictures reach the GPU).
-// Usage: bench_round_scenes [runs of the creation measure, default 5]
+// Each screen's line gives its median, 99th percentile and worst frame and how many frames took longer than
+// a 60 Hz frame has (16.7 ms).
+// Usage: bench_round_scenes [--two-cores] [--part round|preloaded|creation]... [runs of the creation measure,
+// default 5]
+//   --two-cores: runs as a small computer without a graphics card would: this process on cores 0 and 1
+//   only, and the software GL driver (llvmpipe) with two drawing threads (LP_NUM_THREADS=2).
+//   --part: only the named parts (repeatable); all three by default.
 
 #include "app/NativeEntry.h"
 #include "engine/automation/Script.h"
@@ -27,7 +33,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <sched.h>
+#include <set>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -38,6 +47,9 @@ const std::string kAssets = FURBELLIA_ASSETS_DIR;
 double msSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
+
+/// A frame longer than this is a frame missed at 60 Hz.
+constexpr double kFrameBudgetMs = 1000.0 / 60.0;
 
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
@@ -107,6 +119,7 @@ void wholeRound(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl, bool prel
     };
     std::map<std::string, std::vector<double>> times;
     std::map<std::string, Worst> worst;
+    std::vector<double> inOrder;
     const uint64_t frames = script->lastFrame() + 60;
     size_t next = 0;
     using K = engine::automation::ScriptStep::Kind;
@@ -123,19 +136,29 @@ void wholeRound(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl, bool prel
         if (director->getActiveTransition()) scene += " (coming in)";
         double ms = frame(renderer, sdl);
         times[scene].push_back(ms);
+        inOrder.push_back(ms);
         if (ms > worst[scene].ms) worst[scene] = {ms, static_cast<double>(f) / 60.0};
     }
+    auto over = [](const std::vector<double>& v) {
+        return std::count_if(v.begin(), v.end(), [](double ms) { return ms > kFrameBudgetMs; });
+    };
     std::vector<double> all;
     std::printf("Frames of the cat's whole round (update + draw + read back), by running screen%s:\n",
                 preloaded ? ", every picture loaded beforehand" : "");
-    std::printf("  %-30s %7s %8s %8s %8s  %s\n", "screen", "frames", "median", "p99", "worst", "worst at");
+    std::printf("  %-30s %7s %8s %8s %8s %5s  %s\n", "screen", "frames", "median", "p99", "worst", ">16.7",
+                "worst at");
     for (const auto& [scene, v] : times) {
         all.insert(all.end(), v.begin(), v.end());
-        std::printf("  %-30s %7zu %6.2f ms %6.2f ms %6.2f ms  %.2f s\n", scene.c_str(), v.size(),
-                    percentile(v, 0.5), percentile(v, 0.99), worst[scene].ms, worst[scene].t);
+        std::printf("  %-30s %7zu %6.2f ms %6.2f ms %6.2f ms %5td  %.2f s\n", scene.c_str(), v.size(),
+                    percentile(v, 0.5), percentile(v, 0.99), worst[scene].ms, over(v), worst[scene].t);
     }
-    std::printf("  %-30s %7zu %6.2f ms %6.2f ms %6.2f ms\n", "all", all.size(), percentile(all, 0.5),
-                percentile(all, 0.99), percentile(all, 1.0));
+    std::printf("  %-30s %7zu %6.2f ms %6.2f ms %6.2f ms %5td\n", "all", all.size(), percentile(all, 0.5),
+                percentile(all, 0.99), percentile(all, 1.0), over(all));
+    // The launch frame loads what the first screen shows before anything can be drawn; the budget is for the
+    // frames after it.
+    std::vector<double> after(inOrder.size() > 1 ? inOrder.begin() + 1 : inOrder.end(), inOrder.end());
+    std::printf("  %-30s %7zu %6.2f ms %6.2f ms %6.2f ms %5td\n", "all but the launch frame", after.size(),
+                percentile(after, 0.5), percentile(after, 0.99), percentile(after, 1.0), over(after));
 }
 
 void creation(SDL_Renderer* sdl, int runs) {
@@ -171,10 +194,43 @@ void creation(SDL_Renderer* sdl, int runs) {
     }
 }
 
+/// This process on cores 0 and 1 alone and llvmpipe drawing with two threads, as on a small computer. Must
+/// run before the GL driver starts its threads.
+bool pinToTwoCores() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    CPU_SET(0, &cores);
+    CPU_SET(1, &cores);
+    if (sched_setaffinity(0, sizeof cores, &cores) != 0) {
+        std::perror("two cores");
+        return false;
+    }
+    setenv("LP_NUM_THREADS", "2", 1);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    int runs = 5;
+    bool twoCores = false;
+    std::set<std::string> parts;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--two-cores") {
+            twoCores = true;
+        } else if (arg == "--part" && i + 1 < argc) {
+            parts.insert(argv[++i]);
+        } else if (std::atoi(arg.c_str()) > 0) {
+            runs = std::atoi(arg.c_str());
+        } else {
+            std::printf(
+                "usage: bench_round_scenes [--two-cores] [--part round|preloaded|creation]... [runs]\n");
+            return 2;
+        }
+    }
+    auto wanted = [&](const char* part) { return parts.empty() || parts.count(part) != 0; };
+    if (twoCores && !pinToTwoCores()) return 1;
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -193,17 +249,17 @@ int main(int argc, char** argv) {
     }
     SDL_RendererInfo info;
     SDL_GetRendererInfo(sdl, &info);
-    std::printf("renderer: %s\n\n", info.name);
-    {
+    std::printf("renderer: %s%s\n\n", info.name, twoCores ? ", on cores 0 and 1 with LP_NUM_THREADS=2" : "");
+    if (wanted("round")) {
         engine::sdl::SdlRenderer renderer(sdl, {1096, 640});
         wholeRound(renderer, sdl, false);
     }
-    {
+    if (wanted("preloaded")) {
         // The same with the texture cache filled first: what is left is drawing alone.
         engine::sdl::SdlRenderer renderer(sdl, {1096, 640});
         wholeRound(renderer, sdl, true);
     }
-    creation(sdl, runs);
+    if (wanted("creation")) creation(sdl, runs);
     engine::Director::resetInstance();
     game::releaseApplication();
     engine::Services::reset();
