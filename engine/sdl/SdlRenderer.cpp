@@ -10,13 +10,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <numbers>
 
 namespace engine::sdl {
 
 namespace {
 
-constexpr size_t kMaxCachedTexts = 512;
 /// Time a frame may spend loading pictures ahead; the last piece started in time may overrun it a little.
 constexpr double kPrefetchMillis = 2.0;
 
@@ -56,7 +54,7 @@ SDL_Color toSdl(Color4B c) {
 } // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size designSize)
-    : renderer_(renderer), design_(designSize), pictures_(renderer) {
+    : renderer_(renderer), design_(designSize), pictures_(renderer), texts_(renderer), pageTurn_(renderer) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     applyTargetSize(w, h);
@@ -107,33 +105,15 @@ void SdlRenderer::warmUp() {
     SDL_RenderClear(renderer_);
 }
 
-SdlRenderer::~SdlRenderer() {
-    for (auto& [key, pic] : texts_)
-        SDL_DestroyTexture(pic.texture);
-    dropPageTargets();
-}
-
-void SdlRenderer::dropPageTargets() {
-    if (pageTarget_) SDL_DestroyTexture(pageTarget_);
-    pageTarget_ = nullptr;
-    pageTargetW_ = pageTargetH_ = 0;
-}
+SdlRenderer::~SdlRenderer() = default;
 
 void SdlRenderer::retainOnly(const PicturesInUse& inUse) {
     pictures_.retainOnly(inUse.pictures);
     std::set<std::pair<std::string, std::string>> paths;
     for (const auto& [text, font] : inUse.texts)
         paths.insert({text, Services::resources().pathOf(font)});
-    for (auto it = texts_.begin(); it != texts_.end();) {
-        if (!paths.count({it->first.text, it->first.font})) {
-            SDL_DestroyTexture(it->second.texture);
-            it = texts_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    // A screen-sized target is worth keeping only while a page turns.
-    dropPageTargets();
+    texts_.retainOnly(paths);
+    pageTurn_.drop();
 }
 
 void SdlRenderer::prefetch(const std::vector<std::string>& files) {
@@ -318,26 +298,8 @@ void SdlRenderer::drawText(const std::string& text, const std::string& fontFile,
                      std::max(scaleX_, scaleY_);
     float detail = std::clamp(std::round(onScreen * 2) / 2, 1.0f, 4.0f);
     int size = std::max(1, static_cast<int>(std::lround(baseSize * detail)));
-    TextKey key{text, path, size};
-    auto it = texts_.find(key);
-    if (it == texts_.end()) {
-        TTF_Font* font = openFont(path, size);
-        if (!font) return;
-        SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
-        if (!surface) return;
-        SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
-        TextPicture picture{tex, surface->w, surface->h};
-        SDL_FreeSurface(surface);
-        if (!tex) return;
-        SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-        if (texts_.size() >= kMaxCachedTexts) {
-            for (auto& [k, pic] : texts_)
-                SDL_DestroyTexture(pic.texture);
-            texts_.clear();
-        }
-        it = texts_.emplace(key, picture).first;
-    }
+    const TextPictures::Picture* picture = texts_.get(text, path, size);
+    if (!picture) return;
     float w = static_cast<float>(boxW), h = static_cast<float>(boxH);
     TexturedQuad quad{
         {transform.apply({0, 0}), transform.apply({w, 0}), transform.apply({w, h}), transform.apply({0, h})},
@@ -346,7 +308,7 @@ void SdlRenderer::drawText(const std::string& text, const std::string& fontFile,
     SDL_Vertex v[4];
     toVertices(quad, v);
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, it->second.texture, v, 4, indices, 6);
+    SDL_RenderGeometry(renderer_, picture->texture, v, 4, indices, 6);
 }
 
 void SdlRenderer::fillScreen(Color4B color) {
@@ -356,34 +318,16 @@ void SdlRenderer::fillScreen(Color4B color) {
     SDL_RenderFillRect(renderer_, nullptr);
 }
 
-SDL_Texture* SdlRenderer::pageTarget(int width, int height) {
-    if (pageTarget_ && pageTargetW_ == width && pageTargetH_ == height) return pageTarget_;
-    if (pageTarget_) SDL_DestroyTexture(pageTarget_);
-    pageTarget_ =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
-    pageTargetW_ = width, pageTargetH_ = height;
-    if (pageTarget_) SDL_SetTextureScaleMode(pageTarget_, SDL_ScaleModeLinear);
-    return pageTarget_;
-}
-
 void SdlRenderer::drawPageTurn(const std::function<void(Renderer&)>& drawOutgoing,
                                const std::function<void(Renderer&)>& drawIncoming, float progress) {
     progress = std::clamp(progress, 0.0f, 1.0f);
     int w = width_, h = height_;
-    SDL_Texture* page = pageTarget(w, h);
+    SDL_Texture* page = pageTurn_.target(w, h);
     if (!page) {
         (progress < 0.5f ? drawOutgoing : drawIncoming)(*this);
         return;
     }
-    // The page rolls round a cylinder whose axis sweeps from the lower right corner to past the upper left
-    // one.
-    const float W = design_.width, H = design_.height;
-    const Vec2 toCorner = Vec2(1.0f, -0.35f) * (1.0f / std::sqrt(1.0f + 0.35f * 0.35f));
-    const float radius = 0.1f * W;
-    const float pi = std::numbers::pi_v<float>;
-    auto along = [&](Vec2 p) { return p.x * toCorner.x + p.y * toCorner.y; };
-    float sMax = along({W, 0}), sMin = along({0, H});
-    float line = sMax + (sMin - pi * radius - sMax) * progress;
+    const PageTurn::Fold fold = PageTurn::foldAt(design_, progress);
 
     // The outgoing scene is the page, so it is drawn into a picture first.
     pushTarget(page, w, h);
@@ -393,122 +337,18 @@ void SdlRenderer::drawPageTurn(const std::function<void(Renderer&)>& drawOutgoin
     popTarget();
 
     // The incoming one goes straight onto the frame (cleared to black when it began), and only where the
-    // page has lifted: everything before the fold line lies under the flat page, which is opaque. On a
-    // software rasteriser the pixels not drawn are most of the cost.
-    const Vec2 corners[4] = {{0, 0}, {W, 0}, {W, H}, {0, H}};
-    float left = W, right = 0, bottom = H, top = 0;
-    auto include = [&](Vec2 p) {
-        left = std::min(left, p.x), right = std::max(right, p.x);
-        bottom = std::min(bottom, p.y), top = std::max(top, p.y);
-    };
-    for (int i = 0; i < 4; ++i) {
-        Vec2 a = corners[i], b = corners[(i + 1) % 4];
-        float da = along(a) - line, db = along(b) - line;
-        if (da >= 0) include(a);
-        if ((da < 0) != (db < 0)) include(a + (b - a) * (da / (da - db)));
-    }
-    if (left <= right) {
-        SDL_Rect uncovered;
-        uncovered.x = std::max(0, static_cast<int>(std::floor(left * scaleX_)) - 2);
-        uncovered.y = std::max(0, static_cast<int>(std::floor((H - top) * scaleY_)) - 2);
-        uncovered.w = std::min(w, static_cast<int>(std::ceil(right * scaleX_)) + 2) - uncovered.x;
-        uncovered.h = std::min(h, static_cast<int>(std::ceil((H - bottom) * scaleY_)) + 2) - uncovered.y;
+    // page has lifted. On a software rasteriser the pixels not drawn are most of the cost.
+    SDL_Rect uncovered;
+    if (PageTurn::uncovered(fold, design_, scaleX_, scaleY_, w, h, uncovered)) {
         SDL_RenderSetClipRect(renderer_, &uncovered);
         coverActive_ = true;
-        coverDir_ = toCorner;
-        coverLine_ = line;
+        coverDir_ = fold.toCorner;
+        coverLine_ = fold.line;
         drawIncoming(*this);
         coverActive_ = false;
         SDL_RenderSetClipRect(renderer_, nullptr);
     }
-
-    // A soft shadow on the uncovered page, just beyond the fold.
-    {
-        Vec2 across(-toCorner.y, toCorner.x);
-        float reach = 2 * (W + H);
-        auto at = [&](float s, float t) {
-            Vec2 p = toCorner * s + across * t;
-            return SDL_FPoint{p.x * scaleX_, (H - p.y) * scaleY_};
-        };
-        float s0 = line + radius * 0.9f, s1 = s0 + 0.06f * W;
-        SDL_Vertex sv[4] = {{at(s0, -reach), {0, 0, 0, 110}, {0, 0}},
-                            {at(s0, reach), {0, 0, 0, 110}, {0, 0}},
-                            {at(s1, reach), {0, 0, 0, 0}, {0, 0}},
-                            {at(s1, -reach), {0, 0, 0, 0}, {0, 0}}};
-        static const int si[6] = {0, 1, 2, 0, 2, 3};
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        SDL_RenderGeometry(renderer_, nullptr, sv, 4, si, 6);
-    }
-
-    constexpr int cols = 48, rows = 28;
-    struct MeshPoint {
-        SDL_Vertex v;
-        float depth; // distance past the fold line along the page
-    };
-    std::vector<MeshPoint> mesh((cols + 1) * (rows + 1));
-    for (int j = 0; j <= rows; ++j) {
-        for (int i = 0; i <= cols; ++i) {
-            Vec2 p(W * i / cols, H * j / rows);
-            float s = along(p);
-            float d = s - line;
-            float moved = s;
-            float shade = 1;
-            if (d > 0 && d < pi * radius) {
-                float theta = d / radius;
-                moved = line + radius * std::sin(theta);
-                shade = 1 - 0.45f * std::sin(std::min(theta, pi / 2));
-            } else if (d >= pi * radius) {
-                moved = line - (d - pi * radius);
-            }
-            Vec2 q = p + toCorner * (moved - s);
-            auto c = static_cast<Uint8>(255 * shade);
-            mesh[j * (cols + 1) + i] = {
-                {{q.x * scaleX_, (H - q.y) * scaleY_}, {c, c, c, 255}, {p.x / W, 1 - p.y / H}}, d};
-        }
-    }
-    struct Cell {
-        float depth;
-        int index;
-    };
-    std::vector<Cell> cells;
-    cells.reserve(cols * rows);
-    for (int j = 0; j < rows; ++j)
-        for (int i = 0; i < cols; ++i) {
-            int k = j * (cols + 1) + i;
-            float d =
-                (mesh[k].depth + mesh[k + 1].depth + mesh[k + cols + 1].depth + mesh[k + cols + 2].depth) / 4;
-            cells.push_back({d, k});
-        }
-    // Later parts of the roll lie on top of earlier ones.
-    std::stable_sort(cells.begin(), cells.end(),
-                     [](const Cell& a, const Cell& b) { return a.depth < b.depth; });
-
-    std::vector<SDL_Vertex> front, back;
-    auto emit = [&](std::vector<SDL_Vertex>& out, int k, bool paper) {
-        int corners[6] = {k, k + 1, k + cols + 2, k, k + cols + 2, k + cols + 1};
-        for (int c : corners) {
-            SDL_Vertex v = mesh[c].v;
-            if (paper) {
-                float d = mesh[c].depth;
-                float light = d < pi * radius
-                                  ? 0.8f + 0.2f * std::sin(std::clamp(d / radius - pi / 2, 0.0f, pi / 2))
-                                  : 1.0f;
-                v.color = {static_cast<Uint8>(250 * light), static_cast<Uint8>(246 * light),
-                           static_cast<Uint8>(236 * light), 255};
-            }
-            out.push_back(v);
-        }
-    };
-    for (const Cell& cell : cells) {
-        bool backSide = cell.depth > pi * radius / 2;
-        emit(backSide ? back : front, cell.index, backSide);
-    }
-    SDL_SetTextureBlendMode(page, SDL_BLENDMODE_BLEND);
-    if (!front.empty())
-        SDL_RenderGeometry(renderer_, page, front.data(), static_cast<int>(front.size()), nullptr, 0);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    if (!back.empty())
-        SDL_RenderGeometry(renderer_, nullptr, back.data(), static_cast<int>(back.size()), nullptr, 0);
+    pageTurn_.drawCurl(fold, design_, scaleX_, scaleY_);
 }
 
 bool SdlRenderer::capturePng(const std::function<void()>& draw, const std::string& path) {

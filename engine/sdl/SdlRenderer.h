@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/render/Renderer.h"
+#include "engine/sdl/PageTurn.h"
 #include "engine/sdl/PictureCache.h"
+#include "engine/sdl/TextPictures.h"
 
 #include <functional>
 #include <map>
@@ -63,7 +65,6 @@ private:
     void pushTarget(SDL_Texture* texture, int width, int height);
     void popTarget();
     void applyTargetSize(int width, int height);
-    SDL_Texture* pageTarget(int width, int height);
     using Picture = LoadedPicture;
     /// Draws a few tiny quads of every kind, so the driver's first-use costs fall before the first frame.
     void warmUp();
@@ -71,7 +72,6 @@ private:
     static bool cropToKept(const Picture& pic, TexturedQuad& quad);
     /// True when the quad lies entirely under the flat part of a turning page.
     bool underPage(const TexturedQuad& quad) const;
-    void dropPageTargets();
     void toVertices(const TexturedQuad& quad, SDL_Vertex* out) const;
     void setBlend(SDL_Texture* texture, BlendFunc blend);
 
@@ -86,19 +86,8 @@ private:
     bool coverActive_ = false;
     Vec2 coverDir_;
     float coverLine_ = 0;
-    struct TextKey {
-        std::string text, font;
-        int size;
-        auto operator<=>(const TextKey&) const = default;
-    };
-    struct TextPicture {
-        SDL_Texture* texture;
-        int width, height;
-    };
-    std::map<TextKey, TextPicture> texts_;
-    /// The outgoing scene drawn as the turning page; kept while a page turns.
-    SDL_Texture* pageTarget_ = nullptr;
-    int pageTargetW_ = 0, pageTargetH_ = 0;
+    TextPictures texts_;
+    PageTurn pageTurn_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
 };

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine::sdl {
+
+/// Lines of text rasterised into textures, kept by text, font file and pixel size, so a label that does not
+/// change is drawn from the same picture every frame.
+class TextPictures {
+public:
+    struct Picture {
+        SDL_Texture* texture;
+        int width, height;
+    };
+
+    /// Does not own the SDL renderer the textures are made with.
+    explicit TextPictures(SDL_Renderer* renderer) : renderer_(renderer) {}
+    ~TextPictures();
+    TextPictures(const TextPictures&) = delete;
+    TextPictures& operator=(const TextPictures&) = delete;
+
+    /// The picture of `text` in the font at `fontPath` at `pixelSize`, made now if it is not kept; null when
+    /// the font cannot be opened or the text not drawn.
+    const Picture* get(const std::string& text, const std::string& fontPath, int pixelSize);
+    /// Destroys the pictures whose (text, font path) is not in `keep`.
+    void retainOnly(const std::set<std::pair<std::string, std::string>>& keep);
+    size_t size() const { return pictures_.size(); }
+
+private:
+    struct Key {
+        std::string text, font;
+        int size;
+        auto operator<=>(const Key&) const = default;
+    };
+    void clear();
+
+    SDL_Renderer* renderer_;
+    std::map<Key, Picture> pictures_;
+};
+
+} // namespace engine::sdl
