@@ -4,9 +4,43 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/services/Services.h"
 
+#include <cmath>
+
 using namespace engine;
 
 namespace game {
+
+std::vector<Rect> slotBoxes(std::span<const Vec2> homes, Size iconSize) {
+    std::vector<Rect> boxes;
+    for (Vec2 home : homes)
+        boxes.emplace_back(home.x - iconSize.width / 2, home.y - iconSize.height / 2, iconSize.width,
+                           iconSize.height);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            Rect& a = boxes[i];
+            Rect& b = boxes[j];
+            const bool overlapX = std::min(a.getMaxX(), b.getMaxX()) > std::max(a.getMinX(), b.getMinX());
+            const bool overlapY = std::min(a.getMaxY(), b.getMaxY()) > std::max(a.getMinY(), b.getMinY());
+            if (!overlapX || !overlapY) continue;
+            const Vec2 d = homes[j] - homes[i];
+            // Cut across the direction the two slots lie apart in: a column of slots is cut between rows.
+            const bool column = std::abs(d.y) >= std::abs(d.x);
+            const float middle = column ? (homes[i].y + homes[j].y) / 2 : (homes[i].x + homes[j].x) / 2;
+            Rect& low = (column ? d.y > 0 : d.x > 0) ? a : b;
+            Rect& high = &low == &a ? b : a;
+            if (column) {
+                low.size.height = middle - low.getMinY();
+                high.size.height = high.getMaxY() - middle;
+                high.origin.y = middle;
+            } else {
+                low.size.width = middle - low.getMinX();
+                high.size.width = high.getMaxX() - middle;
+                high.origin.x = middle;
+            }
+        }
+    }
+    return boxes;
+}
 
 ActionPtr wiggle() {
     auto action =

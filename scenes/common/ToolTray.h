@@ -18,6 +18,8 @@
 #include "engine/base/Types.h"
 
 #include <functional>
+#include <span>
+#include <vector>
 
 namespace engine {
 class Node;
@@ -54,6 +56,12 @@ void stopHint(engine::Node* icon);
 
 /// Sends a tool back to its slot: move to `home` in 1 s, then `arrived` (the tool's release callback).
 void flyHome(engine::Node* tool, engine::Vec2 home, std::function<void()> arrived);
+
+/// Where a touch takes each tool while it rests in the tray: its slot's icon box (`iconSize` centred on the
+/// slot's home), cut at the halfway line where two neighbouring icons' boxes would overlap, so one tap
+/// reaches one slot at most. A tool's own picture (the shower is taller than a slot) counts only once it is
+/// held.
+std::vector<engine::Rect> slotBoxes(std::span<const engine::Vec2> homes, engine::Size iconSize);
 
 /// The particle trail under the finger: it starts with a touch, follows the finger and stops when it lifts.
 struct TouchTrail {

@@ -94,6 +94,7 @@ void Scene_HairSalon::buildNodes() {
         toolIcons[k] =
             sprite(numbered("shs_tool_", k + 1, ".png"), kToolHome[k] + Vec2(500, 0), 4, name.c_str());
     }
+    trayBoxes = game::slotBoxes(kToolHome, toolIcons[0]->getContentSize());
     hair = sprite(numbered("shs_hair_", n, ".png"), game::kDesignCentre, 3, "hair");
     straightHair = sprite("shs_hairs_straight.png", game::kDesignCentre, 3, "straightHair");
     straightHair->setOpacity(0);
@@ -185,37 +186,31 @@ bool Scene_HairSalon::onTouchBegan(Touch* touch) {
     const Vec2 p = touch->getLocation();
     trail.began(p);
 
-    shampooRect = shampoo->getBoundingBox();
-    soapRect = soap->getBoundingBox();
-    showerRect = shower->getBoundingBox();
-    dryerRect = dryer->getBoundingBox();
-    combRect = comb->getBoundingBox();
-    scissorsRect = scissors->getBoundingBox();
     bubblesRect = bubbles->getBoundingBox();
     dropsRect = drops->getBoundingBox();
     bodyRect = body->getBoundingBox();
 
     // Taking a tool sets busy, so one touch takes at most one tool.
-    if (shampooRect.containsPoint(p) && !busy && !shampooHeld && ready && !shampooDone) {
+    if (trayBoxes[0].containsPoint(p) && !busy && !shampooHeld && ready && !shampooDone) {
         takeTool(shampoo, shampooHeld, 0);
         shampoo->setRotation(0);
         if (animal == 2) shampoo->setScale(0.5f);
     }
-    if (soapRect.containsPoint(p) && !busy && !soapStep.held && shampooDone && !soapStep.done) {
+    if (trayBoxes[0].containsPoint(p) && !busy && !soapStep.held && shampooDone && !soapStep.done) {
         takeTool(soap, soapStep.held, 0);
         panel.bringIn();
     }
-    if (showerRect.containsPoint(p) && !busy && !showerStep.held && soapStep.done && !showerStep.done) {
+    if (trayBoxes[1].containsPoint(p) && !busy && !showerStep.held && soapStep.done && !showerStep.done) {
         takeTool(shower, showerStep.held, 1);
         panel.bringIn();
         showerParticle->resetSystem();
     }
-    if (dryerRect.containsPoint(p) && !busy && !dryerStep.held && showerStep.done && !dryerStep.done) {
+    if (trayBoxes[2].containsPoint(p) && !busy && !dryerStep.held && showerStep.done && !dryerStep.done) {
         takeTool(dryer, dryerStep.held, 2);
         panel.bringIn();
     }
-    if (combRect.containsPoint(p) && !busy && !combHeld && !combDone) takeTool(comb, combHeld, 3);
-    if (scissorsRect.containsPoint(p) && !busy && !scissorsHeld && !scissorsDone)
+    if (trayBoxes[3].containsPoint(p) && !busy && !combHeld && !combDone) takeTool(comb, combHeld, 3);
+    if (trayBoxes[4].containsPoint(p) && !busy && !scissorsHeld && !scissorsDone)
         takeTool(scissors, scissorsHeld, 4);
     return true;
 }

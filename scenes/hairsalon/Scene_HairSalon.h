@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 class MenuItemImage;
@@ -60,8 +61,11 @@ public:
     game::TouchTrail trail;
     bool backLatch = false;
 
-    engine::Rect shampooRect, soapRect, showerRect, dryerRect, combRect, scissorsRect, bubblesRect, dropsRect,
-        bodyRect;
+    /// Where each slot's tool is taken from (slot 1 gives the shampoo, then the soap), fixed once the tray
+    /// icons are made.
+    std::vector<engine::Rect> trayBoxes;
+    /// The targets' boxes, taken when a touch begins and kept for the whole touch.
+    engine::Rect bubblesRect, dropsRect, bodyRect;
 
     engine::MenuItemImage* nextButton = nullptr;
     engine::Sprite* body = nullptr;

@@ -157,6 +157,7 @@ void Scene_Spa::buildNodes() {
         toolIcons[i] = game::addSprite(this, "sspa_tool_" + std::to_string(i + 1) + ".png",
                                        toolHome[i] + kTraySlideOffset, 4, "toolIcon" + std::to_string(i));
     }
+    trayBoxes_ = game::slotBoxes(toolHome, toolIcons[0]->getContentSize());
 
     drops = game::addSprite(this, "sspa_drops.png", kCentre, 3, "drops");
     drops->setOpacity(0);
@@ -274,9 +275,8 @@ void Scene_Spa::startWiggle(Tool icon) {
 bool Scene_Spa::onTouchBegan(Touch* touch) {
     const Vec2 p = touch->getLocation();
     trail.began(p);
-    hitBoxes = {soapTool->getBoundingBox(), showerTool->getBoundingBox(),   towelTool->getBoundingBox(),
-                pinTool->getBoundingBox(),  brushTool->getBoundingBox(),    bubbles->getBoundingBox(),
-                drops->getBoundingBox(),    animalSprite->getBoundingBox(), mask->getBoundingBox()};
+    hitBoxes = {bubbles->getBoundingBox(), drops->getBoundingBox(), animalSprite->getBoundingBox(),
+                mask->getBoundingBox()};
     pickTools(p);
     // One listener does what one per touch would: the latch makes the back key act once either way.
     if (!backListenerAttached) {
@@ -289,21 +289,21 @@ bool Scene_Spa::onTouchBegan(Touch* touch) {
 }
 
 void Scene_Spa::pickTools(Vec2 p) {
-    if (!busy && hitBoxes.soap.containsPoint(p) && !soap.held && !soap.done && ready) {
+    if (!busy && trayBoxes_[Soap].containsPoint(p) && !soap.held && !soap.done && ready) {
         pick(Soap);
         panel.bringIn();
     }
-    if (!busy && hitBoxes.shower.containsPoint(p) && !shower.held && !shower.done && soap.done) {
+    if (!busy && trayBoxes_[Shower].containsPoint(p) && !shower.held && !shower.done && soap.done) {
         pick(Shower);
         panel.bringIn();
         showerParticle->resetSystem();
     }
-    if (!busy && hitBoxes.towel.containsPoint(p) && !towel.held && !towel.done && shower.done) {
+    if (!busy && trayBoxes_[Towel].containsPoint(p) && !towel.held && !towel.done && shower.done) {
         pick(Towel);
         panel.bringIn();
     }
-    if (!busy && hitBoxes.pin.containsPoint(p) && !pinHeld && !pinDone && towel.done) pick(Pin);
-    if (!busy && hitBoxes.brush.containsPoint(p) && !brushHeld && !brushDone) pick(Brush);
+    if (!busy && trayBoxes_[Pin].containsPoint(p) && !pinHeld && !pinDone && towel.done) pick(Pin);
+    if (!busy && trayBoxes_[Brush].containsPoint(p) && !brushHeld && !brushDone) pick(Brush);
 }
 
 void Scene_Spa::pick(Tool tool) {

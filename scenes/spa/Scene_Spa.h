@@ -31,13 +31,14 @@ public:
     static constexpr int kTools = 5;
     static constexpr std::array<engine::Vec2, kTools> toolHome{
         {{1008, 540}, {1013, 435}, {1008, 310}, {1013, 210}, {1003, 100}}};
+    /// Where a touch takes each tool (soap, shower, towel, pin, brush) while it rests in the tray.
+    const std::vector<engine::Rect>& trayBoxes() const { return trayBoxes_; }
 
 private:
     enum Tool { Soap = 0, Shower = 1, Towel = 2, Pin = 3, Brush = 4 };
 
-    /// Boxes of the tools and their targets, taken when a touch begins and kept for the whole touch.
+    /// Boxes of the tools' targets, taken when a touch begins and kept for the whole touch.
     struct HitBoxes {
-        engine::Rect soap, shower, towel, pin, brush;
         engine::Rect bubbles, drops, animal, mask;
     };
 
@@ -73,6 +74,8 @@ private:
     int dryLevel = 255;
     int soundTick = 0;
     HitBoxes hitBoxes;
+    /// Where each tool is taken from (by Tool), fixed once the tray icons are made.
+    std::vector<engine::Rect> trayBoxes_;
     bool backLatch = false;
     bool backListenerAttached = false;
     /// Set once the scene has asked to be replaced: the touch the fade drops must not start a flight.

@@ -275,3 +275,87 @@ TEST_F(SalonTest, TakingATrayToolStopsOnlyTheHintsOfItsIcon) {
     EXPECT_EQ(salon->toolIcons[3]->getNumberOfRunningActions(), 0u) << "wiggle and tremble ended";
     EXPECT_FLOAT_EQ(salon->toolIcons[3]->getRotation(), 0);
 }
+
+namespace {
+
+/// True when two boxes share more than an edge.
+bool overlap(const engine::Rect& a, const engine::Rect& b) {
+    return std::min(a.getMaxX(), b.getMaxX()) > std::max(a.getMinX(), b.getMinX()) &&
+           std::min(a.getMaxY(), b.getMaxY()) > std::max(a.getMinY(), b.getMinY());
+}
+
+const char* const kAnimalNames[] = {"cat", "lion", "zebra"};
+const char* const kStages[] = {"nothingDone", "shampooDone", "soapDone", "showerDone", "dryerDone"};
+
+/// A tap on one slot of the tray, for one animal, once the steps before `stage` are done.
+struct TrayTap {
+    int animal;
+    int stage; // index into kStages
+    int slot;  // 1..5
+};
+
+void PrintTo(const TrayTap& t, std::ostream* out) {
+    *out << kAnimalNames[t.animal] << ", " << kStages[t.stage] << ", slot " << t.slot;
+}
+
+class SalonTrayBoxesTest : public SalonTest, public ::testing::WithParamInterface<TrayTap> {
+protected:
+    struct Tool {
+        const char* name;
+        int slot; // 1..5
+        const bool* held;
+        engine::Rect box;
+    };
+    /// The tools with the boxes the salon takes them from.
+    std::vector<Tool> tools() const {
+        const auto& box = salon->trayBoxes;
+        return {{"shampoo", 1, &salon->shampooHeld, box.at(0)},
+                {"soap", 1, &salon->soapStep.held, box.at(0)},
+                {"shower", 2, &salon->showerStep.held, box.at(1)},
+                {"dryer", 3, &salon->dryerStep.held, box.at(2)},
+                {"comb", 4, &salon->combHeld, box.at(3)},
+                {"scissors", 5, &salon->scissorsHeld, box.at(4)}};
+    }
+    void playTo(int stage) {
+        if (stage > 0) doShampoo();
+        if (stage > 1) doRub(1, onBubbles());
+        if (stage > 2) doRub(2, showerOnBubbles());
+        if (stage > 3) doRub(3, onDrops());
+    }
+};
+
+TEST_P(SalonTrayBoxesTest, ASlotGivesItsOwnToolOrNothing) {
+    const TrayTap tap = GetParam();
+    start(tap.animal);
+    finishIntro();
+    playTo(tap.stage);
+    ASSERT_FALSE(salon->busy);
+
+    down(slot(tap.slot));
+    const auto all = tools();
+    for (const Tool& t : all) {
+        EXPECT_TRUE(!*t.held || t.slot == tap.slot) << "slot " << tap.slot << " gave the " << t.name;
+        EXPECT_TRUE(t.box.containsPoint(slot(t.slot))) << t.name << " misses its slot";
+        for (const Tool& other : all) {
+            if (t.slot < other.slot) {
+                EXPECT_FALSE(overlap(t.box, other.box)) << t.name << " and " << other.name << " overlap";
+            }
+        }
+    }
+}
+
+std::vector<TrayTap> everyTap() {
+    std::vector<TrayTap> taps;
+    for (int animal = 0; animal < 3; ++animal)
+        for (int stage = 0; stage < 5; ++stage)
+            for (int slot = 1; slot <= 5; ++slot)
+                taps.push_back({animal, stage, slot});
+    return taps;
+}
+
+INSTANTIATE_TEST_SUITE_P(Taps, SalonTrayBoxesTest, ::testing::ValuesIn(everyTap()), [](const auto& info) {
+    const TrayTap& t = info.param;
+    return std::string(kAnimalNames[t.animal]) + "_" + kStages[t.stage] + "_slot" + std::to_string(t.slot);
+});
+
+} // namespace

@@ -67,10 +67,12 @@ TEST_F(SpaTest, SoapCountsOnlyInsideTheBubblesAndKeepsProgressWhenLifted) {
     EXPECT_NEAR(lastPlay("m_btn.mp3"), finished + 1.8, 2 * kFrame);
     EXPECT_NE(node("toolIcon1")->getRotation(), 0) << "the shower icon rocks next";
 
-    // The soap cannot be taken again: its slot now gives the shower, whose tall picture covers it.
+    // The soap cannot be taken again, and its slot gives no other tool (the shower's tall picture reaches over
+    // it, but the shower is taken from its own slot only).
     press(0);
     EXPECT_FALSE(node("soapTool")->isVisible());
-    EXPECT_TRUE(node("showerTool")->isVisible());
+    EXPECT_FALSE(node("showerTool")->isVisible());
+    EXPECT_EQ(plays("m_click.mp3"), 2);
 }
 
 TEST_F(SpaTest, ToolsUnlockInOrderAndShowerTestsAboveTheFinger) {
