@@ -67,8 +67,8 @@ TEST_F(SpaTest, SoapCountsOnlyInsideTheBubblesAndKeepsProgressWhenLifted) {
     EXPECT_NEAR(lastPlay("m_btn.mp3"), finished + 1.8, 2 * kFrame);
     EXPECT_NE(node("toolIcon1")->getRotation(), 0) << "the shower icon rocks next";
 
-    // The soap cannot be taken again, and its slot gives no other tool (the shower's tall picture reaches over
-    // it, but the shower is taken from its own slot only).
+    // The soap cannot be taken again, and its slot gives no other tool (the shower's tall picture reaches
+    // over it, but the shower is taken from its own slot only).
     press(0);
     EXPECT_FALSE(node("soapTool")->isVisible());
     EXPECT_FALSE(node("showerTool")->isVisible());
