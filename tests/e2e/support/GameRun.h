@@ -172,9 +172,14 @@ inline GameRunResult runGame(const std::vector<std::string>& args, const std::st
                           shellQuote(std::string(FURBELLIA_SOURCE_DIR) + "/assets") + " --store " +
                           shellQuote(storePath) + " --script " + shellQuote(scriptFile.string()) +
                           " --trace " + shellQuote(traceFile.string());
-    for (const auto& a : args)
-        command += " " + shellQuote(a);
-    command += " >/dev/null 2>" + shellQuote(errFile.string());
+    // Appended piece by piece: GCC 12 at -O3 takes `" " + std::string` (an insert at the front) for an
+    // overlapping copy and warns falsely (-Wrestrict), which -Werror turns into a failed Release build.
+    for (const auto& a : args) {
+        command += ' ';
+        command += shellQuote(a);
+    }
+    command += " >/dev/null 2>";
+    command += shellQuote(errFile.string());
 
     GameRunResult result;
     result.runDir = std::shared_ptr<const std::filesystem::path>(new std::filesystem::path(dir), [](auto* p) {
@@ -191,6 +196,38 @@ inline GameRunResult runGame(const std::vector<std::string>& args, const std::st
     std::stringstream err;
     err << std::ifstream(errFile).rdbuf();
     result.errors = err.str();
+    return result;
+}
+
+struct CommandResult {
+    int status = -1;
+    std::string out, errors; // stdout and stderr
+};
+
+/// Runs the binary with exactly `args` (nothing added: no --headless, no store), for the options that act
+/// before a game starts.
+inline CommandResult runBinary(const std::vector<std::string>& args) {
+    auto dir = makeRunDir();
+    auto outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
+    std::string command = shellQuote(FURBELLIA_BINARY);
+    for (const auto& a : args) {
+        command += ' ';
+        command += shellQuote(a);
+    }
+    command += " >";
+    command += shellQuote(outFile.string());
+    command += " 2>";
+    command += shellQuote(errFile.string());
+    CommandResult result;
+    int raw = std::system(command.c_str());
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    std::stringstream out, err;
+    out << std::ifstream(outFile).rdbuf();
+    err << std::ifstream(errFile).rdbuf();
+    result.out = out.str();
+    result.errors = err.str();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
     return result;
 }
 
