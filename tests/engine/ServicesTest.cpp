@@ -20,7 +20,7 @@ TEST(Services, EveryCallIsTracedWithTheVirtualTime) {
     Services::audio().stop(id);
     Services::store().setIntegerForKey("coin", 40);
     Services::platform().openUrl("https://example.com/a\"b");
-    Services::platform().callStaticVoidJavaMethod("org/cocos2dx/cpp/AppActivity", "showAd", "()V");
+    Services::platform().callStaticVoidJavaMethod("com/quillbeck/furbellia/AdmobManager", "showAd", "()V");
     engine::log("main", "hello");
     Services::platform().exitProcess(0);
     std::string want = R"({"t":1.500,"ev":"sound","file":"m_bg.mp3","loop":true,"volume":1,"id":1}
@@ -28,7 +28,7 @@ TEST(Services, EveryCallIsTracedWithTheVirtualTime) {
 {"t":1.500,"ev":"stop","id":1}
 {"t":1.500,"ev":"store","key":"coin","value":40}
 {"t":1.500,"ev":"url","url":"https://example.com/a\"b"}
-{"t":1.500,"ev":"java","class":"org/cocos2dx/cpp/AppActivity","method":"showAd","signature":"()V","found":false}
+{"t":1.500,"ev":"java","class":"com/quillbeck/furbellia/AdmobManager","method":"showAd","signature":"()V","found":false}
 {"t":1.500,"ev":"log","tag":"main","text":"hello"}
 {"t":1.500,"ev":"exit","status":0}
 )";
