@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace engine::automation {
 
@@ -55,7 +56,37 @@ const char* usageText() {
     return "usage: furbellia [--assets DIR] [--store FILE] [--set KEY=VALUE]... [--headless] [--script "
            "FILE]\n"
            "                 [--record FILE] [--trace FILE|-] [--capture DIR] [--until SECONDS]\n"
-           "                 [--date YYYY-MM-DD] [--start SCENE_NAME] [--seed N]\n";
+           "                 [--date YYYY-MM-DD] [--start SCENE_NAME] [--seed N]\n"
+           "                 [--help] [--version]\n";
+}
+
+const char* helpText() {
+    static const std::string text =
+        std::string(usageText()) +
+        "\n"
+        "Plays Furbellia in a window, or headless for tests, demos and screenshots (docs/automation.md).\n"
+        "\n"
+        "  --assets DIR         the folder the game's files are read from\n"
+        "  --store FILE         the saved game (default $XDG_DATA_HOME/furbellia/furbellia.sqlite)\n"
+        "  --set KEY=VALUE      writes a 32-bit integer into the store before the game starts (repeatable)\n"
+        "  --headless           no window, no sound device; 1/60 s of virtual time a frame, as fast as it "
+        "can\n"
+        "  --script FILE        timed input, one command a line\n"
+        "  --record FILE        writes this run's input as a script\n"
+        "  --trace FILE|-       JSON Lines of what the game did (- is stdout)\n"
+        "  --capture DIR        where captures go; a headless run also keeps its last frame as end.png\n"
+        "  --until SECONDS      quits with status 0 at that virtual time\n"
+        "  --date YYYY-MM-DD    the calendar day the game believes\n"
+        "  --seed N             seeds the game's random numbers (default: 1 headless, the wall clock in the "
+        "window)\n"
+        "  --start SCENE_NAME   begins at that screen instead of the home screen\n"
+        "  --help               prints this and exits\n"
+        "  --version            prints the version and exits\n";
+    return text.c_str();
+}
+
+const char* versionText() {
+    return "furbellia " FURBELLIA_VERSION "\n";
 }
 
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
@@ -83,9 +114,12 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             return std::nullopt;
         };
 
-        if (arg == "--headless") {
+        if (arg == "--headless" || arg == "--help" || arg == "--version") {
             if (hasInlineValue) return bad("takes no value");
-            options.headless = true;
+            bool& flag = arg == "--headless" ? options.headless
+                         : arg == "--help"   ? options.help
+                                             : options.version;
+            flag = true;
             continue;
         }
         if (arg == "--assets" || arg == "--store" || arg == "--script" || arg == "--record" ||

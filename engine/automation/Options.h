@@ -24,12 +24,20 @@ struct Options {
     std::optional<Date> date;
     std::string startScene;
     std::optional<std::uint64_t> seed; // none: 1 headless, the wall clock in the window
+    bool help = false;                 // --help: print helpText() and exit 0, nothing runs
+    bool version = false;              // --version: print the version and exit 0
 };
 
 /// Parses argv; on a bad option or value returns nothing and sets `error` to a message naming it.
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error);
 
-/// The usage text printed with an error.
+/// The one-line synopsis printed with an error.
 const char* usageText();
+
+/// The synopsis and every option on a line of its own, for --help.
+const char* helpText();
+
+/// What --version prints.
+const char* versionText();
 
 } // namespace engine::automation

@@ -7,6 +7,7 @@
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Director.h"
 #include "engine/sdl/DesktopPlatform.h"
+#include "engine/sdl/RendererChoice.h"
 #include "engine/sdl/SdlAudioPlayer.h"
 #include "engine/sdl/SdlFonts.h"
 #include "engine/sdl/SdlRenderer.h"
@@ -91,7 +92,8 @@ SDL_Renderer* createSdlRenderer(SDL_Window* window, bool vsync, bool headless) {
     Uint32 flags = SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     // Naming a driver would otherwise turn SDL's batching of draw calls off.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    const char* wanted = std::getenv("FURBELLIA_RENDERER");
+    std::string named = sdl::rendererFromEnvironment();
+    const char* wanted = named.empty() ? nullptr : named.c_str();
     bool software = (wanted && std::string(wanted) == "software") || (!wanted && headless && kLeakChecked);
     if (software) {
         // Without this SDL would still make a GL context to show the software picture.
@@ -543,6 +545,10 @@ int runApplication(int argc, char** argv, std::function<void()> createApplicatio
     std::string error;
     auto options = automation::parseOptions(argc, argv, error);
     if (!options) return usageError(error);
+    if (options->help || options->version) {
+        std::fputs(options->help ? automation::helpText() : automation::versionText(), stdout);
+        return 0;
+    }
     Script script;
     if (!options->scriptPath.empty()) {
         std::string text;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <stdlib.h>
+
 namespace {
 
 /// Width and height from a PNG file's header, or (0, 0) when it is not a PNG.
@@ -116,6 +119,68 @@ TEST(Automation, StartOpensTheNamedSceneAndSetWritesTheStoreFirst) {
     ASSERT_EQ(trees.size(), 1u);
     EXPECT_EQ(trees[0].str("scene"), "Scene_Selection");
     EXPECT_EQ(engine::openSqliteStore(run.storePath)->getIntegerForKey("spa", -1), 2);
+}
+
+/// The options in the option table of docs/automation.md, in its order.
+std::vector<std::string> documentedOptions() {
+    std::ifstream doc(std::string(FURBELLIA_SOURCE_DIR) + "/docs/automation.md");
+    std::vector<std::string> names;
+    for (std::string line; std::getline(doc, line);)
+        if (line.rfind("| `--", 0) == 0) names.push_back(line.substr(3, line.find_first_of(" `", 3) - 3));
+    return names;
+}
+
+TEST(Automation, HelpListsTheDocumentedOptionsOneALineAndExitsBeforeAnythingRuns) {
+    auto dir = e2e::makeRunDir();
+    auto trace = dir / "trace.jsonl";
+    auto run = e2e::runBinary({"--headless", "--until", "100", "--trace", trace.string(), "--help"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_FALSE(std::filesystem::exists(trace)) << "the game ran";
+
+    std::vector<std::string> listed; // the option that begins each indented line
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);)
+        if (auto start = line.find_first_not_of(' ');
+            start > 0 && start != std::string::npos && line.compare(start, 2, "--") == 0)
+            listed.push_back(line.substr(start, line.find(' ', start) - start));
+    auto documented = documentedOptions();
+    ASSERT_FALSE(documented.empty()) << "no option table in docs/automation.md";
+    EXPECT_EQ(listed, documented) << run.out;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Automation, VersionPrintsTheVersionAlone) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--version"}, {"--headless", "--until", "100", "--version"}}) {
+        auto run = e2e::runBinary(args);
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_TRUE(std::regex_match(run.out, std::regex("furbellia [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << run.out;
+    }
+}
+
+TEST(Automation, AnUnknownRendererIsLoggedOnceWithTheAcceptedNamesAndTheDefaultDraws) {
+    struct Case {
+        const char* renderer;
+        bool logged;
+    };
+    for (const Case& c : {Case{"vulkan-ish", true}, Case{"software", false}}) {
+        auto dir = e2e::makeRunDir();
+        setenv("FURBELLIA_RENDERER", c.renderer, 1);
+        auto run = e2e::runGame({"--capture", dir.string(), "--until", "0.5"}, "");
+        unsetenv("FURBELLIA_RENDERER");
+        ASSERT_EQ(run.status, 0) << run.errors;
+        std::vector<std::string> lines;
+        for (const auto& e : run.events("log"))
+            if (e.str("text").find("FURBELLIA_RENDERER") != std::string::npos) lines.push_back(e.str("text"));
+        ASSERT_EQ(lines.size(), c.logged ? 1u : 0u) << c.renderer;
+        if (c.logged) {
+            for (const char* name : {c.renderer, "software", "opengl"})
+                EXPECT_NE(lines[0].find(name), std::string::npos) << name << " not named in: " << lines[0];
+        }
+        EXPECT_EQ(pngSize(dir / "end.png"), std::make_pair(1096, 640)) << c.renderer;
+        std::filesystem::remove_all(dir);
+    }
 }
 
 } // namespace
