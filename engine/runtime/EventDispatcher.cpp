@@ -158,14 +158,22 @@ void EventDispatcher::cancelAllTouches() {
     }
 }
 
+void EventDispatcher::deliverKey(KeyCode key, std::function<void(KeyCode)> KeyboardListener::*handler) {
+    for (auto& e : impl_->inPriority(impl_->keys, false)) {
+        if (e->removed) continue;
+        // Decided before the call: a popup that hides itself on this key still takes it.
+        bool takes = e->listener.swallowKeys && e->owner->isVisibleInTree();
+        if (e->listener.*handler) (e->listener.*handler)(key);
+        if (takes) break;
+    }
+}
+
 void EventDispatcher::keyPressed(KeyCode key) {
-    for (auto& e : impl_->inPriority(impl_->keys, false))
-        if (!e->removed && e->listener.onKeyPressed) e->listener.onKeyPressed(key);
+    deliverKey(key, &KeyboardListener::onKeyPressed);
 }
 
 void EventDispatcher::keyReleased(KeyCode key) {
-    for (auto& e : impl_->inPriority(impl_->keys, false))
-        if (!e->removed && e->listener.onKeyReleased) e->listener.onKeyReleased(key);
+    deliverKey(key, &KeyboardListener::onKeyReleased);
 }
 
 } // namespace engine

@@ -43,9 +43,13 @@ struct TouchListener {
     bool swallowTouches = false;
 };
 
+/// Keys go to every listener, top-most drawn first, whatever is shown. A listener with swallowKeys whose
+/// node is shown when a key arrives takes it: the listeners after it do not hear it (a popup on top closes on
+/// the back key before the screen beneath sees it).
 struct KeyboardListener {
     std::function<void(KeyCode)> onKeyPressed;
     std::function<void(KeyCode)> onKeyReleased;
+    bool swallowKeys = false;
 };
 
 /// Routes input to listeners attached to nodes. Priority follows the scene graph: the listener of the node
@@ -73,6 +77,7 @@ public:
     void cancelAllTouches();
 
 private:
+    void deliverKey(KeyCode key, std::function<void(KeyCode)> KeyboardListener::*handler);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

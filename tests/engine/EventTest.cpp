@@ -185,6 +185,32 @@ TEST(Keys, BackArrivesOnReleaseAtRunningUnpausedListeners) {
     EXPECT_EQ(Director::getInstance()->getEventDispatcher().keyboardListenerCount(b), 0u);
 }
 
+TEST(Keys, AShownSwallowingListenerTakesTheKeyFromThoseBeneathEvenIfItHidesOnIt) {
+    HeadlessEngine engine;
+    auto scene = Scene::create("S");
+    Node* screen = scene->addChild(Node::create(), 0);
+    Node* popup = scene->addChild(Node::create(), 10);
+    std::vector<std::string> log;
+    KeyboardListener beneath;
+    beneath.onKeyPressed = [&](KeyCode) { log.push_back("screen down"); };
+    beneath.onKeyReleased = [&](KeyCode) { log.push_back("screen up"); };
+    Director::getInstance()->getEventDispatcher().addKeyboardListener(beneath, screen);
+    KeyboardListener top;
+    top.swallowKeys = true;
+    top.onKeyReleased = [&](KeyCode) {
+        log.push_back("popup up");
+        popup->setVisible(false); // closes on the key it takes
+    };
+    Director::getInstance()->getEventDispatcher().addKeyboardListener(top, popup);
+    engine.runScene(std::move(scene));
+
+    engine.keyBack();
+    EXPECT_EQ(log, (std::vector<std::string>{"popup up"})) << "press and release both stop at the popup";
+    log.clear();
+    engine.keyBack(); // hidden now: it lets the key through
+    EXPECT_EQ(log, (std::vector<std::string>{"screen down", "popup up", "screen up"}));
+}
+
 TEST(HeadlessInput, DragAndRubMoveOncePerFrameAndTapNodeHitsItsMiddle) {
     HeadlessEngine engine;
     enginetest::installFakeResources();
