@@ -15,6 +15,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/Services.h"
+#include "scenes/common/GrownUpGate.h"
 
 #include <cstdint>
 #include <limits>
@@ -101,6 +102,7 @@ bool Scene_DressUp::init() {
             lockState[c][k] = store().getIntegerForKey(itemKeyTable[c][k], 0);
 
     buildWardrobe();
+    gate = game::GrownUpGate::addTo(this);
     startIntro();
     return true;
 }
@@ -492,11 +494,13 @@ void Scene_DressUp::MenuCloseCallback(MenuItemImage* sender) {
 }
 
 void Scene_DressUp::leaveLayer() {
+    leaving = true;
     stopAllActions();
     unscheduleAllCallbacks();
 }
 
 void Scene_DressUp::levelComplete(MenuItemImage* sender) {
+    if (leaving && (sender == rateButton || sender == moreGamesButton)) return;
     play("m_click.mp3");
     privateMessage("showSlot1");
     if (sender == homeButton) {
@@ -509,9 +513,9 @@ void Scene_DressUp::levelComplete(MenuItemImage* sender) {
         leaveLayer();
         game::changeScene(game::screen::kDressUp, game::screen::kSelection);
     } else if (sender == rateButton) {
-        privateMessage("rateUs");
+        gate->open("rateUs");
     } else if (sender == moreGamesButton) {
-        privateMessage("moreGames");
+        gate->open("moreGames");
     }
 }
 
@@ -519,6 +523,7 @@ void Scene_DressUp::backMenuCallback(KeyCode key) {
     if (key != KeyCode::Back || backLatch) return;
     backLatch = true;
     busy = true;
+    leaving = true;
     privateMessage("showSlot1");
     store().setIntegerForKey(game::keys::kAnimal, 0);
     game::changeScene(game::screen::kDressUp, game::screen::kHome);

@@ -8,6 +8,10 @@
 #include <memory>
 #include <string>
 
+namespace game {
+class GrownUpGate;
+}
+
 namespace engine {
 class Label;
 class MenuItemImage;
@@ -95,6 +99,7 @@ private:
     bool backLatch = false;
     bool backListening = false;
     bool roundOver = false; // Next was pressed
+    bool leaving = false;   // a way out was taken: the scene is being replaced
 
     // Nodes, owned by the layer's tree.
     engine::Sprite* background = nullptr;
@@ -128,4 +133,5 @@ private:
     engine::MenuItemImage* playAgainButton = nullptr;
     engine::MenuItemImage* nextRoundButton = nullptr;
     engine::MenuItemImage* moreGamesButton = nullptr;
+    game::GrownUpGate* gate = nullptr; // in front of the rate and more-games links
 };

@@ -13,6 +13,7 @@
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/Services.h"
+#include "scenes/common/GrownUpGate.h"
 #include "scenes/menu/Scene_Selection.h"
 
 #include <string>
@@ -70,6 +71,7 @@ bool Scene_Home::init() {
     game::BackgroundMusic::start();
     buildMainMenu();
     buildIntroPieces();
+    gate = game::GrownUpGate::addTo(this);
     runIntro();
 
     bonusCount = Services::store().getIntegerForKey(game::keys::kBonusWait, 0);
@@ -212,15 +214,18 @@ void Scene_Home::growPlayButton() {
 }
 
 void Scene_Home::eventHandler(MenuItemImage* sender) {
+    const bool linkButton = sender == rateButton || sender == moreGamesButton;
+    if (linkButton && leaving) return;
     playEffect("m_click.mp3");
     if (sender == playButton) {
+        leaving = true;
         playEffect("m_play.mp3");
         playButton->runAction(
             Sequence::create(RotateBy::create(0.2, 360), CallFunc::create([this] { leaveForNextScene(); })));
     } else if (sender == rateButton) {
-        privateMessage("rateUs");
+        gate->open("rateUs");
     } else if (sender == moreGamesButton) {
-        privateMessage("moreGames");
+        gate->open("moreGames");
     }
 }
 

@@ -6,6 +6,10 @@
 #include <array>
 #include <memory>
 
+namespace game {
+class GrownUpGate;
+}
+
 namespace engine {
 class Menu;
 class MenuItemImage;
@@ -41,6 +45,7 @@ private:
     int bonusIndex = 0;
     bool dialogOpen = false;
     bool backLatch = false;
+    bool leaving = false; // play was pressed: the scene is on its way out
 
     engine::Sprite* background = nullptr;
     std::array<engine::Sprite*, 3> animals{};
@@ -55,4 +60,5 @@ private:
     engine::MenuItemImage* yesButton = nullptr;
     engine::MenuItemImage* noButton = nullptr;
     std::array<engine::MenuItemImage*, 4> gameIcons{};
+    game::GrownUpGate* gate = nullptr; // in front of the rate and more-games links
 };

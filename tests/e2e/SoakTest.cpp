@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -51,7 +52,49 @@ bool inTheFlow(const std::string& from, const std::string& to, game::SceneMove m
 struct Coverage {
     std::map<std::string, int> changes; // "from -> to" and "push/pop"
     std::map<std::string, int> messages;
+    std::map<std::string, int> gate; // what the grown-ups' gate saw: questions, answers, closings
     int inputs = 0;
+};
+
+/// The grown-ups' gate, followed from its log lines: a link message, and the url after it, only once the sum
+/// it asked was answered right (worked out here, not taken from the gate's word).
+class GateWatch {
+public:
+    std::string see(const e2e::TraceEvent& e, Coverage& coverage) {
+        if (e.ev == "log" && e.str("tag") == "gate") {
+            const std::string text = e.str("text");
+            int a = 0, b = 0, n = 0;
+            if (std::sscanf(text.c_str(), "ask %d + %d = ?", &a, &b) == 2) {
+                sum_ = a + b;
+                unlocked_ = false;
+                ++coverage.gate["asked"];
+            } else if (std::sscanf(text.c_str(), "answer %d", &n) == 1) {
+                const bool right = sum_ != 0 && n == sum_;
+                if (right != (text.find(" right") != std::string::npos))
+                    return "the gate judged " + std::to_string(n) + " for a sum of " +
+                           (sum_ ? std::to_string(sum_) : "nothing");
+                unlocked_ = right;
+                sum_ = 0;
+                ++coverage.gate[right ? "answered right" : "answered wrong"];
+            } else {
+                sum_ = 0;
+                ++coverage.gate[text];
+            }
+        } else if (e.ev == "message" && (e.str("text") == "rateUs" || e.str("text") == "moreGames")) {
+            if (!unlocked_) return "a store link asked for without a right answer";
+            unlocked_ = false;
+            linkDue_ = true;
+        } else if (e.ev == "url") {
+            if (!linkDue_) return "a url opened without a right answer first";
+            linkDue_ = false;
+        }
+        return "";
+    }
+
+private:
+    int sum_ = 0; // of the question open; 0 while none is
+
+    bool unlocked_ = false, linkDue_ = false;
 };
 
 /// Checks one run's trace; returns what went wrong, or nothing.
@@ -59,8 +102,10 @@ std::string checkTrace(const e2e::GameRunResult& run, const std::string& startSc
     std::vector<std::string> stack;
     std::set<int> loops;
     bool startApplied = startScene == "Scene_Home";
+    GateWatch gate;
     for (const auto& e : run.trace) {
         std::string at = " at t=" + std::to_string(e.t) + ": " + e.line;
+        if (std::string fault = gate.see(e, coverage); !fault.empty()) return fault + at;
         if (e.ev == "store" && (e.str("key") == "coin" || e.str("key") == "COINS") && e.num("value") < 0)
             return "negative balance" + at;
         if (e.ev == "sound" && e.str("loop") == "true") {
@@ -116,6 +161,8 @@ struct Segment {
 const std::vector<Segment>& segments() {
     static const std::vector<Segment> list = {
         {"Scene_Home", {}, "", 0.5},
+        // the grown-ups' gate open in front of the random taps
+        {"Scene_Home", {}, "at 1 tap 88 220\n", 1.3},
         {"Scene_Home", {"--set", "ARRVAL=7"}, "at 6.6 tap 978 370\n", 6.7},
         // a bonus due again (the third, at a count of 4) and one collected: the bonus screen's two ways in
         // and out
@@ -141,6 +188,12 @@ const std::vector<Segment>& segments() {
          "at 5 tap 98 365\nat 5.5 tap 983 560\nat 7 tap 98 270\nat 7.5 tap 983 560\nat 9 tap 98 170\n"
          "at 9.5 tap 983 560\nat 11 tap 98 90\nat 11.5 tap 983 560\nat 13 tap 153 520\n",
          18.5},
+        // the same, and the popup's rate has opened the gate
+        {"Scene_DressUp",
+         {"--set", "spa=1"},
+         "at 5 tap 98 365\nat 5.5 tap 983 560\nat 7 tap 98 270\nat 7.5 tap 983 560\nat 9 tap 98 170\n"
+         "at 9.5 tap 983 560\nat 11 tap 98 90\nat 11.5 tap 983 560\nat 13 tap 153 520\nat 19 tap 698 400\n",
+         19.3},
         {"Reward_Video", {}, "", 0.5},
     };
     return list;
@@ -171,8 +224,9 @@ TEST(Soak, RandomPlayThroughEveryScreenKeepsTheRulesAndNeverCrashes) {
             std::string script = part.detour + soak::makeScript(seed, part.detourEnds, length);
             double until = part.detourEnds + length + 1;
             // A fixed day, so a replay on another day plays the same.
-            std::vector<std::string> args = {"--start", part.scene,  "--until", std::to_string(until),
-                                             "--date",  "2026-12-23"};
+            // The game's own random numbers (the gate's questions) differ from run to run, as on a phone.
+            std::vector<std::string> args = {"--start", part.scene,   "--until", std::to_string(until),
+                                             "--date",  "2026-12-23", "--seed",  std::to_string(seed)};
             args.insert(args.end(), part.args.begin(), part.args.end());
             auto result = e2e::runGame(args, script, store);
 
@@ -196,4 +250,7 @@ TEST(Soak, RandomPlayThroughEveryScreenKeepsTheRulesAndNeverCrashes) {
         std::printf("  %4d x %s\n", n, change.c_str());
     for (const auto& [text, n] : coverage.messages)
         std::printf("  %4d x message %s\n", n, text.c_str());
+    for (const auto& [what, n] : coverage.gate)
+        std::printf("  %4d x gate %s\n", n, what.c_str());
+    EXPECT_GT(coverage.gate["asked"], 0) << "the random play never met the grown-ups' gate";
 }

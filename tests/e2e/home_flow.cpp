@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -114,4 +115,42 @@ TEST(HomeFlow, TheCountRisesOnceOnEachNewLaunchDayUpToTheDueBonus) {
     for (const auto& e : play.events("scene"))
         bonusOpened = bonusOpened || (e.str("op") == "replace" && e.str("scene") == "Scene_DailyBonus");
     EXPECT_TRUE(bonusOpened);
+}
+
+TEST(HomeFlow, TheRateLinkLeavesOnlyAfterTheGrownUpsSumAndTheSeedAsksTheSameSum) {
+    // The answers stand left to right; which one is right depends on the seed, so a first run asks and the
+    // next ones, with the same seed, answer.
+    const int answerX[3] = {378, 548, 718};
+    auto play = [](const std::string& extra) {
+        return e2e::runGame({"--seed", "424242", "--until", "3"}, "at 1 tap 88 220\n" + extra);
+    };
+    auto asked = [](const e2e::GameRunResult& run) {
+        for (const auto& e : run.events("log"))
+            if (e.str("tag") == "gate" && e.str("text").rfind("ask ", 0) == 0) return e.str("text");
+        return std::string();
+    };
+    auto first = play("");
+    ASSERT_EQ(first.status, 0) << first.errors;
+    const std::string question = asked(first);
+    int a = 0, b = 0, answers[3] = {};
+    ASSERT_EQ(std::sscanf(question.c_str(), "ask %d + %d = ? answers %d %d %d", &a, &b, &answers[0],
+                          &answers[1], &answers[2]),
+              5)
+        << question;
+    EXPECT_TRUE(first.events("url").empty()) << "the button alone opens nothing";
+
+    for (int k = 0; k < 3; ++k) {
+        const bool right = answers[k] == a + b;
+        SCOPED_TRACE("answer " + std::to_string(answers[k]));
+        auto run = play("at 1.6 tap " + std::to_string(answerX[k]) + " 199\n");
+        ASSERT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(asked(run), question) << "the same seed asks the same";
+        std::vector<std::string> out; // what left for the store, in order
+        for (const auto& e : run.trace)
+            if (e.ev == "url" || (e.ev == "message" && e.str("text") == "rateUs"))
+                out.push_back(e.ev == "url" ? "url " + e.str("url") : "message rateUs");
+        const std::vector<std::string> opened = {"message rateUs",
+                                                 "url market://details?id=com.quillbeck.furbellia"};
+        EXPECT_EQ(out, right ? opened : std::vector<std::string>{});
+    }
 }

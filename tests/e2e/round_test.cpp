@@ -10,6 +10,7 @@
 
 #include <array>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace {
@@ -19,7 +20,7 @@ constexpr double kFrame = 1.0 / 60.0;
 // Taps from the scripts that lead from one screen to the next.
 constexpr double kPlayTap = 6.6, kCollectTap = 8.5, kPickTap = 12.5;
 constexpr double kSpa = kPickTap + 1 + 6, kSalon = kSpa + 32.5, kDressUp = kSalon + 40;
-constexpr double kVideoTap = kDressUp + 19.0, kCompleteNextTap = kDressUp + 31.5;
+constexpr double kVideoTap = kDressUp + 19.0, kCompleteNextTap = kDressUp + 32.5;
 constexpr double kRoundEnd = kDressUp + 33.5;
 
 struct RoundCase {
@@ -200,7 +201,7 @@ TEST_P(WholeRound, FromAFreshStoreToTheNextRound) {
         "cacheSlot1", "showSlot1",                             // spa, its Next
         "cacheSlot1", "showSlot1",                             // hair salon, its Next
         "cacheSlot1", "showSlot1",                             // dress-up, the reward video
-        "showSlot3",  "showSlot1",                             // level complete, its next button
+        "showSlot3",  "showSlot1",  "showSlot1",               // level complete, its rate, its next
         "cacheSlot1",                                          // the next round's selection
     };
     std::vector<std::string> sent;
@@ -210,7 +211,21 @@ TEST_P(WholeRound, FromAFreshStoreToTheNextRound) {
     int interstitials = 0;
     for (const auto& e : run.events("java"))
         interstitials += e.str("method") == "ShowInterstitialAd";
-    EXPECT_EQ(interstitials, 5);
+    EXPECT_EQ(interstitials, 6);
+
+    // The grown-ups' gate asked three times (home's rate and more games, the popup's rate) and was shut
+    // without an answer each time: by its close button, then by the back key, which no screen beneath heard.
+    std::vector<std::string> gate;
+    for (const auto& e : run.events("log"))
+        if (e.str("tag") == "gate") gate.push_back(e.str("text").substr(0, e.str("text").find(" answers")));
+    ASSERT_EQ(gate.size(), 6u);
+    const std::regex asked(R"(ask [2-9] \+ [2-9] = \?)");
+    for (size_t i : {0, 2, 4})
+        EXPECT_TRUE(std::regex_match(gate[i], asked)) << gate[i];
+    EXPECT_EQ(gate[1], "closed");
+    EXPECT_EQ(gate[3], "closed by the back key");
+    EXPECT_EQ(gate[5], "closed by the back key");
+    EXPECT_TRUE(run.events("url").empty());
 
     // One music loop, started by the home screen and never stopped.
     int loops = 0;

@@ -7,6 +7,7 @@ import random
 import cairo
 import numpy as np
 
+import gate
 import items
 import scenes
 import ui
@@ -881,6 +882,7 @@ def table_of_pictures():
         P.update(pressed_pair(base, 240, 100, colour, "pill", face))
     P.update(pressed_pair("c_more_games", 280, 100, ui.PURPLE, "pill",
                           ui.combo(ui.shifted(ui.ico_grid, -104, 0), ui.shifted(ui.label("More games", 37), 30, 0))))
+    P.update(gate.pictures())
     return P
 
 

@@ -8,6 +8,8 @@ import wave
 
 import numpy as np
 
+import gate
+
 SR = 44100
 PEAK = 10 ** (-1.5 / 20)          # -1.5 dBFS, under the -1 dBFS ceiling
 # Dense sounds (meow, buzz, coin, pop-up) normalised to the same peak as a sparse one sound far
@@ -449,5 +451,7 @@ def build(out_dir):
         for i, word in enumerate(CHEERS):
             emit("m_random_%d.mp3" % (i + 1), speak(word, pitch=str(72 + (i % 3) * 6), speed="145", tmp=tmp),
                  peak=VOICE_PEAK)
+        for name, x in gate.voices(lambda words, **how: speak(words, tmp=tmp, **how)).items():
+            emit(name, x, peak=VOICE_PEAK)
         emit("m_bg.mp3", music(), loop=True)
     return made

@@ -2,8 +2,9 @@
 """Writes the whole-round scripts round_cat.txt, round_lion.txt and round_zebra.txt next to this file.
 
 A round from a fresh store: home, the daily bonus, the selection, the loading bar, the spa, the hair salon and
-the dress-up room with its shop, ending on the level-complete popup's next button. Rubbing steps need one finger
-move a frame, so the scripts are long; this program is their source. With --shots ANIMAL it prints instead the
+the dress-up room with its shop, ending on the level-complete popup's next button. On the way the grown-ups' gate
+is opened from the home screen and from the popup and shut without an answer (close button, back key), so no link
+leaves the game. Rubbing steps need one finger move a frame, so the scripts are long; this program is their source. With --shots ANIMAL it prints instead the
 capture lines that scripts/screens adds to that animal's round.
 
 Times are virtual seconds since launch. Every wait below is what the screen needs (an intro, a transition that
@@ -52,6 +53,10 @@ STORE_CLOSE = (838, 580)
 NEXT_SPA_SALON = (133, 520)
 NEXT_DRESSUP = (153, 520)
 COMPLETE_NEXT = (698, 285)
+COMPLETE_RATE = (698, 400)
+HOME_RATE = (88, 220)
+HOME_MORE_GAMES = (88, 320)
+GATE_CLOSE = (840, 520)  # the grown-ups' gate's close button (its answers change with the seed)
 
 
 def clock(t):
@@ -108,6 +113,12 @@ def round_script(animal):
     s = Script()
     index = ANIMALS[animal]
 
+    s.comment(4.6, "home: the rate button asks a grown-up first; the gate's close button shuts it, sending nothing")
+    s.tap(4.6, HOME_RATE)
+    s.tap(5.4, GATE_CLOSE)
+    s.comment(5.7, "home: more games asks again; the back key shuts the gate before the screen hears it")
+    s.tap(5.7, HOME_MORE_GAMES)
+    s.at(6.2, "key back")
     s.comment(PLAY_TAP, "home: play once the button has grown; a fresh store makes the daily bonus due")
     s.tap(PLAY_TAP, (978, 370))
     s.comment(COLLECT_TAP, "daily bonus: collect the first day's 50 coins")
@@ -177,7 +188,10 @@ def round_script(animal):
     s.tap(t + 2.5, ITEM_BUTTONS[5])
     s.at(d + 25.0, "dump")
     s.tap(d + 25.5, NEXT_DRESSUP)
-    s.tap(d + 31.5, COMPLETE_NEXT)
+    s.comment(d + 31.3, "dress-up: the popup's rate asks a grown-up (and for an ad); the back key shuts the gate")
+    s.tap(d + 31.3, COMPLETE_RATE)
+    s.at(d + 32.0, "key back")
+    s.tap(d + 32.5, COMPLETE_NEXT)
 
     header = (f"# A whole round with the {animal}, from a fresh store (run with --until {round(d + 33.5, 1)}).\n"
               "# Written by round_make.py; edit that and run it again.")
@@ -195,10 +209,11 @@ def shots(animal):
         (SALON + 33.0, "salon_scissors"), (SALON + 39.5, "salon_next"),
         (d + 5.2, "dressup_category"), (d + 6.0, "dressup_flying"), (d + 12.8, "dressup_dressed"),
         (d + 14.8, "dressup_buy_popup"), (d + 18.8, "dressup_store_popup"), (d + 27.5, "dressup_celebration"),
-        (d + 31.2, "dressup_level_complete"),
+        (d + 31.2, "dressup_level_complete"), (d + 31.8, "dressup_gate"),
     ]
     menus = [
-        (3.4, "home_intro"), (6.4, "home"), (7.9, "daily_bonus"), (9.4, "daily_bonus_collected"),
+        (3.4, "home_intro"), (5.2, "home_gate"), (6.4, "home"), (7.9, "daily_bonus"),
+        (9.4, "daily_bonus_collected"),
         (PICK_TAP - 0.2, "selection"), (PICK_TAP + 0.4, "selection_picked"), (PICK_TAP + 3.5, "loading"),
         (SPA + 0.5, "loading_to_spa"), (d + 19.2, "reward_video"),
     ]

@@ -1,4 +1,5 @@
 #include "DressUpFixture.h"
+#include "tests/game/gate/GateDriver.h"
 
 #include <functional>
 
@@ -113,7 +114,7 @@ TEST_F(DressUpCompletionTest, EveryPopupButtonAsksForAnAdFirstThenLeavesOrOpensI
     struct Case {
         const char* button;
         const char* nextScene; // empty: stays
-        const char* message;   // the button's own message after "showSlot1"
+        const char* message;   // what the gate sends after a right answer
     };
     const Case cases[] = {
         {"homeButton", "Scene_Home", nullptr},           {"playAgainButton", "Scene_DressUp", nullptr},
@@ -134,7 +135,6 @@ TEST_F(DressUpCompletionTest, EveryPopupButtonAsksForAnAdFirstThenLeavesOrOpensI
         std::vector<std::string> sent = messages();
         sent.erase(sent.begin(), sent.begin() + static_cast<long>(messagesBefore));
         std::vector<std::string> expected{"showSlot1"};
-        if (tc.message) expected.push_back(tc.message);
         if (!tc.nextScene) {
             EXPECT_EQ(sent, expected);
         }
@@ -152,10 +152,15 @@ TEST_F(DressUpCompletionTest, EveryPopupButtonAsksForAnAdFirstThenLeavesOrOpensI
                 EXPECT_EQ(writes("coin").size(), coinWrites) << "the timer stops with the layer";
             }
         } else {
+            // The link waits for a grown-up's right answer, then goes out once.
             EXPECT_TRUE(scenes.empty());
+            EXPECT_TRUE(eng().urls().empty());
+            gatetest::answer(eng(), true);
+            EXPECT_EQ(messages().back(), tc.message);
             EXPECT_EQ(eng().urls().size(), 1u);
             EXPECT_TRUE(shown("completePopup"));
             tapNode(tc.button); // any number of times
+            gatetest::answer(eng(), true);
             EXPECT_EQ(eng().urls().size(), 2u);
         }
         EXPECT_TRUE(writes("spa").empty()) << "leaving through the popup keeps the animal";

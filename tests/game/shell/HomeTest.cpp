@@ -3,6 +3,7 @@
 #include "engine/scene/MenuItemImage.h"
 #include "scenes/menu/Scene_Home.h"
 #include "scenes/menu/Scene_Selection.h"
+#include "tests/game/gate/GateDriver.h"
 #include "tests/game/shell/ShellTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -242,17 +243,20 @@ TEST_F(HomeTest, GameIconsSendTheirMessageAndCloseTheDialog) {
 TEST_F(HomeTest, NoClosesTheDialogAndTheMenuUnderItStaysLive) {
     start();
     backAt(1.0);
-    tapAt(1.3, kRate);
-    tapAt(1.4, kMoreGames);
+    // The links under the dialog still answer, through the grown-ups' gate.
+    tapAt(1.1, kRate);
+    gatetest::answer(engine, true);
+    tapAt(1.5, kMoreGames);
+    gatetest::answer(engine, true);
     EXPECT_TRUE(dialogShown());
     ASSERT_EQ(engine.urls().size(), 2u);
     EXPECT_EQ(engine.urls()[0], "market://details?id=com.quillbeck.furbellia");
     EXPECT_EQ(engine.urls()[1], "https://play.google.com/store/apps/developer?id=qbeck");
-    tapAt(1.5, kNo);
+    tapAt(1.95, kNo);
     EXPECT_TRUE(dialogHidden());
-    EXPECT_EQ(clicks(), 4u);
+    EXPECT_EQ(clicks(), 6u) << "back, two links, two answers, no";
     // Closed by "no" inside the latch second: the next back waits for the latch, then opens again.
-    backAt(1.7);
+    backAt(1.98);
     EXPECT_TRUE(dialogHidden());
     backAt(2.1);
     EXPECT_TRUE(dialogShown());
