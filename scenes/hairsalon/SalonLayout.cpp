@@ -7,12 +7,7 @@ namespace {
 
 const SalonLayout kLayouts[3] = {
     // cat
-    {"shs_froth.png",
-     Vec2(548, 495),
-     Vec2(548, 470),
-     Vec2(718, 540),
-     1.0f,
-     Vec2(723, 540),
+    {Vec2(723, 540),
      Vec2(-30, -130),
      Vec2(0, -130),
      {Vec2(548, 540), Vec2(548, 440)},
@@ -23,12 +18,7 @@ const SalonLayout kLayouts[3] = {
      0,
      0},
     // lion
-    {"shs_bubbles_face_1.png",
-     Vec2(503, 265),
-     Vec2(503, 250),
-     Vec2(648, 380),
-     1.0f,
-     Vec2(648, 380),
+    {Vec2(648, 380),
      Vec2(-30, -200),
      Vec2(0, -220),
      {Vec2(448, 320), Vec2(548, 210)},
@@ -39,12 +29,7 @@ const SalonLayout kLayouts[3] = {
      1.0,
      3.7},
     // zebra
-    {"shs_bubbles_face_2.png",
-     Vec2(448, 480),
-     Vec2(448, 480),
-     Vec2(548, 580),
-     0.6f,
-     Vec2(548, 580),
+    {Vec2(548, 580),
      Vec2(-30, -70),
      Vec2(-30, -120),
      {Vec2(428, 540), Vec2(498, 370)},

@@ -2,9 +2,8 @@
 
 #include "engine/base/Types.h"
 
-#include <string>
-
-/// Where each animal's overlays sit and how the shampoo, comb and scissors scripts move over it.
+/// How the shampoo, comb and scissors scripts move over each animal (its overlays sit where
+/// scenes/common/OverlayLayout.def says).
 struct SalonLayout {
     struct Move {
         engine::Vec2 to;
@@ -12,12 +11,6 @@ struct SalonLayout {
     };
     /// What the scissors do to `hair` while they cut.
     enum class HairCut { None, FadeOut, Drop };
-
-    std::string bubblesPicture;
-    engine::Vec2 bubblesPosition;
-    engine::Vec2 dropsPosition;
-    engine::Vec2 shampooDropStart;
-    float shampooDropScale;
 
     engine::Vec2 pourPoint;
     engine::Vec2 firstDropFall;

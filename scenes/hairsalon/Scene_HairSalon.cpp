@@ -14,6 +14,7 @@
 #include "engine/scene/ProgressBar.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/Services.h"
+#include "scenes/common/OverlayLayout.h"
 #include "scenes/common/SceneNodes.h"
 #include "scenes/hairsalon/SalonLayout.h"
 
@@ -116,16 +117,20 @@ void Scene_HairSalon::buildNodes() {
     doneParticle = particle(this, "p_done.plist", Vec2(598, 470), 50, "doneParticle");
     showerParticle = particle(shower, "p_shower.plist", Vec2(3, 297), 5, "showerParticle");
 
-    bubbles = sprite(layout_->bubblesPicture, layout_->bubblesPosition, 16, "bubbles");
+    const game::Overlay& foam = game::overlay(game::OverlayKind::salonBubbles, animal);
+    bubbles = sprite(foam.picture, foam.at, 16, "bubbles");
     bubbles->setOpacity(0);
     for (int i = 0; i < 2; ++i) {
         std::string name = numbered("shampooDrop", i + 1, "");
-        shampooDrops[i] = sprite("shs_shampoo_drop.png", layout_->shampooDropStart, 6, name.c_str());
+        const game::Overlay& start = game::overlay(game::OverlayKind::shampooDrop, animal);
+        shampooDrops[i] = sprite(start.picture, start.at, 6, name.c_str());
         shampooDrops[i]->setVisible(false);
-        shampooDrops[i]->setRotation(-50);
-        shampooDrops[i]->setScale(layout_->shampooDropScale);
+        shampooDrops[i]->setRotation(start.rotation);
+        shampooDrops[i]->setScale(start.scale);
     }
-    drops = sprite("shs_drops_1.png", layout_->dropsPosition, 3, "drops");
+    const game::Overlay& wet = game::overlay(game::OverlayKind::salonDrops, animal);
+    drops = sprite(wet.picture, wet.at, 3, "drops");
+    drops->setRotation(wet.rotation);
     drops->setOpacity(0);
     touchParticle = particle(this, "p_touch.plist", game::kDesignCentre, 50, "touchParticle");
     trail.particle = touchParticle;

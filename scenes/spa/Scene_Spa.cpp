@@ -14,51 +14,16 @@
 #include "engine/scene/ProgressBar.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/Services.h"
+#include "scenes/common/OverlayLayout.h"
 #include "scenes/common/SceneNodes.h"
 
 #include <string>
 #include <vector>
 
 using namespace engine;
+using game::OverlayKind;
 
 namespace {
-
-/// Where each animal's face overlays and leaves sit; the pictures are drawn to line up at these points.
-struct AnimalLook {
-    const char* bubblesPicture;
-    Vec2 bubblesAt;
-    Vec2 dirtAt;
-    float dirtRotation;
-    Vec2 dropsAt;
-    float dropsRotation;
-    std::array<Vec2, 3> leafSpots;
-};
-
-// The one dirt picture serves all three animals: turned a quarter anticlockwise at (666, 160) its spots land
-// on the lion's face and front paws (at the lion's bubbles, upright, some would float beside its mane).
-constexpr AnimalLook kLooks[3] = {
-    {"sspa_bubbles_face.png",
-     {548, 270},
-     {548, 270},
-     0,
-     {548, 320},
-     0,
-     {{{598, 490}, {548, 400}, {478, 400}}}},
-    {"sspa_bubbles_face_1.png",
-     {538, 260},
-     {666, 160},
-     -90,
-     {548, 320},
-     0,
-     {{{528, 340}, {528, 400}, {478, 400}}}},
-    {"sspa_bubbles_face_2.png",
-     {548, 330},
-     {548, 250},
-     -90,
-     {548, 250},
-     -90,
-     {{{398, 520}, {408, 445}, {348, 450}}}},
-};
 
 constexpr Vec2 kCentre = game::kDesignCentre;
 constexpr Vec2 kTraySlideOffset{500, 0};
@@ -92,10 +57,11 @@ std::vector<std::string> Scene_Spa::pictures(int animal) {
                                   "sd_chr_" + a + "_eyes_close.png"};
     for (int i = 0; i < kTools; ++i)
         list.push_back("sspa_tool_" + std::to_string(i + 1) + ".png");
-    for (const char* f : {"sspa_drops.png", "sspa_dirt.png", "sspa_mask.png", "sspa_shower.png",
-                          "sspa_pimple_pin.png", "sspa_towel.png", "sspa_soap.png", "sspa_brush.png",
-                          "shs_barbg.png", "shs_barbg_1.png", "shs_bar.png", kLooks[animal].bubblesPicture,
-                          "sspa_leaf.png", "c_btn_next.png", "c_btn_next_p.png"})
+    for (const char* f :
+         {"sspa_drops.png", "sspa_dirt.png", "sspa_mask.png", "sspa_shower.png", "sspa_pimple_pin.png",
+          "sspa_towel.png", "sspa_soap.png", "sspa_brush.png", "shs_barbg.png", "shs_barbg_1.png",
+          "shs_bar.png", game::overlay(OverlayKind::spaBubbles, animal).picture, "sspa_leaf.png",
+          "c_btn_next.png", "c_btn_next_p.png"})
         list.emplace_back(f);
     return list;
 }
@@ -148,7 +114,6 @@ void Scene_Spa::buildNodes() {
     game::addSprite(this, "sspa_bg.png", kCentre, 0, "background");
     game::addSprite(this, "sspa_table.png", kCentre, 3, "table");
     animal = game::readAnimal();
-    const AnimalLook& look = kLooks[animal];
     const std::string a = std::to_string(animal + 1);
     animalSprite = game::addSprite(this, "sd_chr_" + a + ".png", kCentre, 2, "animal");
     MyClass::eyeOpenClose(game::addSprite(this, "sd_chr_" + a + "_eyes_close.png", kCentre, 2, "eyes"));
@@ -187,14 +152,19 @@ void Scene_Spa::buildNodes() {
     progressBar->setPosition(kProgressBarAt);
     progressBar->setPercentage(0);
 
-    bubbles = game::addSprite(this, look.bubblesPicture, look.bubblesAt, 16, "bubbles");
+    const game::Overlay& foam = game::overlay(OverlayKind::spaBubbles, animal);
+    bubbles = game::addSprite(this, foam.picture, foam.at, 16, "bubbles");
     bubbles->setOpacity(0);
-    dirt->setPosition(look.dirtAt);
-    dirt->setRotation(look.dirtRotation);
-    drops->setPosition(look.dropsAt);
-    drops->setRotation(look.dropsRotation);
+    auto place = [this](Sprite* node, OverlayKind kind) {
+        node->setPosition(game::overlay(kind, animal).at);
+        node->setRotation(game::overlay(kind, animal).rotation);
+    };
+    place(dirt, OverlayKind::spaDirt);
+    place(drops, OverlayKind::spaDrops);
 
-    leafSpots = look.leafSpots;
+    leafSpots = {game::overlay(OverlayKind::spaLeaf1, animal).at,
+                 game::overlay(OverlayKind::spaLeaf2, animal).at,
+                 game::overlay(OverlayKind::spaLeaf3, animal).at};
     for (int k = 0; k < 3; ++k)
         leaves[k] = game::addSprite(this, "sspa_leaf.png", leafSpots[k], 2, "leaf" + std::to_string(k));
 }

@@ -9,6 +9,7 @@ import numpy as np
 
 import gate
 import items
+import layout
 import scenes
 import ui
 from animals import CAT, LION, ZEBRA, Animal, FIGURE_H, FIGURE_W
@@ -19,19 +20,16 @@ ANIMALS = [Animal(i) for i in range(3)]
 CENTRE = (548, 320)
 FULL = (1096, 640)
 
-# Where the per-animal overlays sit (node positions and rotations of the scenes).
-SPA_BUBBLES = {CAT: ("sspa_bubbles_face.png", (548, 270), (380, 560)),
-               LION: ("sspa_bubbles_face_1.png", (538, 260), (420, 480)),
-               ZEBRA: ("sspa_bubbles_face_2.png", (548, 330), (460, 400))}
-# The lion has no dirt position of its own; at (666, 160) turned like the zebra its spots fall on
-# its face and front paws.
-DIRT_AT = {CAT: ((548, 270), 0.0), ZEBRA: ((548, 250), -90.0), LION: ((666, 160), -90.0)}
-DROPS_AT = {CAT: ((548, 320), 0.0), LION: ((548, 320), 0.0), ZEBRA: ((548, 250), -90.0)}
-SALON_BUBBLES = {CAT: ("shs_froth.png", (548, 495), (300, 240)),
-                 LION: ("shs_bubbles_face_1.png", (503, 265), (360, 580)),
-                 ZEBRA: ("shs_bubbles_face_2.png", (448, 480), (300, 260))}
-SALON_DROPS_AT = {CAT: (548, 470), LION: (503, 250), ZEBRA: (448, 480)}
-SHAMPOO_DROP_AT = ((718, 540), -50.0)
+# Where the per-animal overlays sit (node positions and rotations of the scenes), from the shared layout;
+# the picture sizes are this generator's own.
+SPA_BUBBLES = {i: (layout.picture("spaBubbles", i), layout.position("spaBubbles", i), size)
+               for i, size in ((CAT, (380, 560)), (LION, (420, 480)), (ZEBRA, (460, 400)))}
+DIRT_AT = {i: layout.placement("spaDirt", i) for i in (CAT, ZEBRA, LION)}
+DROPS_AT = {i: layout.placement("spaDrops", i) for i in (CAT, LION, ZEBRA)}
+SALON_BUBBLES = {i: (layout.picture("salonBubbles", i), layout.position("salonBubbles", i), size)
+                 for i, size in ((CAT, (300, 240)), (LION, (360, 580)), (ZEBRA, (300, 260)))}
+SALON_DROPS_AT = {i: layout.position("salonDrops", i) for i in (CAT, LION, ZEBRA)}
+SHAMPOO_DROP_AT = layout.placement("shampooDrop", CAT)
 # Where the blob sits from the drop node, on screen: the cat's drops end at (688, 410) and
 # (718, 410) and must land on its crown, the zebra's (scaled 0.6) on the top of its mane.
 SHAMPOO_DROP_OFFSET = (-112, 112)
@@ -779,12 +777,13 @@ def table_of_pictures():
         P[name] = pic
         name, pic = salon_bubbles(i)
         P[name] = pic
-    P["sspa_dirt.png"] = at(600, 480, DIRT_AT[CAT][0], 0.0, lambda c: None)
-    P["sspa_dirt.png"] = (600, 480, lambda cv: (cv.ctx.translate(548, 270), dirt(cv.ctx)), DIRT_AT[CAT][0], 0.0)
-    P["sspa_drops.png"] = (600, 520, lambda cv: (cv.ctx.translate(548, 320),
-                                                 drops_overlay(DROPS_AT, 8, 30, drop=water_bead)(cv.ctx)), CENTRE, 0.0)
+    # drawn about the cat's node; the other animals' copies are placed and turned by the scenes
+    P["sspa_dirt.png"] = (600, 480, lambda cv: (cv.ctx.translate(*DIRT_AT[CAT][0]), dirt(cv.ctx)), DIRT_AT[CAT][0], 0.0)
+    P["sspa_drops.png"] = (600, 520, lambda cv: (cv.ctx.translate(*DROPS_AT[CAT][0]),
+                                                 drops_overlay(DROPS_AT, 8, 30, drop=water_bead)(cv.ctx)),
+                           DROPS_AT[CAT][0], 0.0)
     salon_drops = {i: (pos, 0.0) for i, pos in SALON_DROPS_AT.items()}
-    P["shs_drops_1.png"] = (300, 300, lambda cv: (cv.ctx.translate(548, 470),
+    P["shs_drops_1.png"] = (300, 300, lambda cv: (cv.ctx.translate(*SALON_DROPS_AT[CAT]),
                                                   drops_overlay(salon_drops, 9, 16, need_all=False, hair=True,
                                                                 limit=(140, 140))(cv.ctx)), SALON_DROPS_AT[CAT], 0.0)
     P["shs_shampoo_drop.png"] = at(100, 400, SHAMPOO_DROP_AT[0], SHAMPOO_DROP_AT[1], shampoo_drop)

@@ -6,6 +6,7 @@ import os
 import cairo
 from PIL import Image
 
+import layout
 import pictures
 from canvas import text
 
@@ -151,17 +152,14 @@ def dot(c, pos, colour=(1, 0, 0)):
 
 def previews(out, dest):
     os.makedirs(dest, exist_ok=True)
-    spa_bubbles = {0: ("sspa_bubbles_face.png", (548, 270)), 1: ("sspa_bubbles_face_1.png", (538, 260)),
-                   2: ("sspa_bubbles_face_2.png", (548, 330))}
-    dirt = {0: ((548, 270), 0.0), 1: ((666, 160), -90.0), 2: ((548, 250), -90.0)}
-    drops = {0: ((548, 320), 0.0), 1: ((548, 320), 0.0), 2: ((548, 250), -90.0)}
-    leaves = {0: [(598, 490), (548, 400), (478, 400)], 1: [(528, 340), (528, 400), (478, 400)],
-              2: [(398, 520), (408, 445), (348, 450)]}
-    salon_b = {0: ("shs_froth.png", (548, 495)), 1: ("shs_bubbles_face_1.png", (503, 265)),
-               2: ("shs_bubbles_face_2.png", (448, 480))}
-    salon_d = {0: (548, 470), 1: (503, 250), 2: (448, 480)}
-    shampoo = {0: ((718, 540), [(-30, -130), (0, -130)], 1.0), 1: ((648, 380), [(-30, -200), (0, -220)], 1.0),
-               2: ((548, 580), [(-30, -70), (-30, -120)], 0.6)}
+    spa_bubbles = {i: (layout.picture("spaBubbles", i), layout.position("spaBubbles", i)) for i in range(3)}
+    dirt = {i: layout.placement("spaDirt", i) for i in range(3)}
+    drops = {i: layout.placement("spaDrops", i) for i in range(3)}
+    leaves = {i: [layout.position("spaLeaf%d" % k, i) for k in (1, 2, 3)] for i in range(3)}
+    salon_b = {i: (layout.picture("salonBubbles", i), layout.position("salonBubbles", i)) for i in range(3)}
+    salon_d = {i: layout.position("salonDrops", i) for i in range(3)}
+    falls = {0: [(-30, -130), (0, -130)], 1: [(-30, -200), (0, -220)], 2: [(-30, -70), (-30, -120)]}
+    shampoo = {i: (layout.position("shampooDrop", i), falls[i], layout.scale("shampooDrop", i)) for i in range(3)}
     pour = {0: (723, 540), 1: (648, 380), 2: (548, 580)}
     sparkle = {0: [(548, 320), (548, 140), (548, 470), (548, 270)],
                1: [(448, 270), (473, 140), (448, 420), (548, 170)],
@@ -196,7 +194,8 @@ def previews(out, dest):
                 start, falls, s = shampoo[i]
                 blit(c, out, "shs_shampoo.png", pour[i], -60)
                 for f in falls:
-                    blit(c, out, "shs_shampoo_drop.png", (start[0] + f[0], start[1] + f[1]), -50, 1.0, s)
+                    blit(c, out, "shs_shampoo_drop.png", (start[0] + f[0], start[1] + f[1]),
+                         layout.rotation("shampooDrop", i), 1.0, s)
                 for p in combs[i]:
                     dot(c, p, (1, 0.5, 0))
             else:

@@ -1,6 +1,7 @@
 // Layout, intro, voice, and taking and releasing the tools.
 
 #include "SalonFixture.h"
+#include "scenes/common/OverlayLayout.h"
 
 using engine::Vec2;
 
@@ -10,42 +11,13 @@ struct AnimalLayout {
     int animal;
     const char* body;
     const char* hair;
-    const char* bubbles;
-    Vec2 bubblesAt;
-    Vec2 dropsAt;
-    Vec2 shampooDropAt;
-    float dropScale;
     const char* voice;
 };
 
 const AnimalLayout kAnimals[] = {
-    {0,
-     "sd_chr_1.png",
-     "shs_hair_1.png",
-     "shs_froth.png",
-     {548, 495},
-     {548, 470},
-     {718, 540},
-     1.0f,
-     "m_cat.mp3"},
-    {1,
-     "sd_chr_2.png",
-     "shs_hair_2.png",
-     "shs_bubbles_face_1.png",
-     {503, 265},
-     {503, 250},
-     {648, 380},
-     1.0f,
-     "m_lion.mp3"},
-    {2,
-     "sd_chr_3.png",
-     "shs_hair_3.png",
-     "shs_bubbles_face_2.png",
-     {448, 480},
-     {448, 480},
-     {548, 580},
-     0.6f,
-     "m_zebra.mp3"},
+    {0, "sd_chr_1.png", "shs_hair_1.png", "m_cat.mp3"},
+    {1, "sd_chr_2.png", "shs_hair_2.png", "m_lion.mp3"},
+    {2, "sd_chr_3.png", "shs_hair_3.png", "m_zebra.mp3"},
 };
 
 void PrintTo(const AnimalLayout& a, std::ostream* out) {
@@ -61,16 +33,24 @@ TEST_P(SalonAnimalLayoutTest, PicturesPositionsAndVoice) {
     start(a.animal);
     EXPECT_EQ(salon->body->getTextureFile(), a.body);
     EXPECT_EQ(salon->hair->getTextureFile(), a.hair);
-    EXPECT_EQ(salon->bubbles->getTextureFile(), a.bubbles);
-    EXPECT_EQ(salon->bubbles->getPosition(), a.bubblesAt);
-    EXPECT_EQ(salon->drops->getPosition(), a.dropsAt);
+    // The overlays where the shared layout puts them for this animal, which is where their pictures are drawn
+    // for.
+    const game::Overlay& foam = game::overlay(game::OverlayKind::salonBubbles, a.animal);
+    const game::Overlay& wet = game::overlay(game::OverlayKind::salonDrops, a.animal);
+    const game::Overlay& start = game::overlay(game::OverlayKind::shampooDrop, a.animal);
+    EXPECT_EQ(salon->bubbles->getTextureFile(), foam.picture);
+    EXPECT_EQ(salon->bubbles->getPosition(), foam.at);
+    EXPECT_EQ(salon->drops->getTextureFile(), wet.picture);
+    EXPECT_EQ(salon->drops->getPosition(), wet.at);
+    EXPECT_EQ(salon->drops->getRotation(), wet.rotation);
     EXPECT_EQ(salon->bubbles->getOpacity(), 0);
     EXPECT_EQ(salon->drops->getOpacity(), 0);
     EXPECT_EQ(salon->straightHair->getOpacity(), 0);
     for (auto* d : salon->shampooDrops) {
-        EXPECT_EQ(d->getPosition(), a.shampooDropAt);
-        EXPECT_FLOAT_EQ(d->getScale(), a.dropScale);
-        EXPECT_FLOAT_EQ(d->getRotation(), -50);
+        EXPECT_EQ(d->getTextureFile(), start.picture);
+        EXPECT_EQ(d->getPosition(), start.at);
+        EXPECT_FLOAT_EQ(d->getScale(), start.scale);
+        EXPECT_FLOAT_EQ(d->getRotation(), start.rotation);
         EXPECT_FALSE(d->isVisible());
     }
     // The voice: 10 s after the start, then every 20 s.

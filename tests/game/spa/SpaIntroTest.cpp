@@ -1,34 +1,23 @@
 #include "SpaFixture.h"
+#include "scenes/common/OverlayLayout.h"
 
 using engine::Vec2;
 
 namespace {
 
 struct LookCase {
-    int saved; // -1: nothing saved
+    int saved;  // -1: nothing saved
+    int animal; // the animal the spa shows for it
     std::string animalPicture;
-    std::string bubblesPicture;
-    Vec2 bubbles, dirt;
-    float dirtRotation;
-    Vec2 drops;
-    float dropsRotation;
-    Vec2 leaf0, leaf1, leaf2;
     std::string voice;
 };
 
-// clang-format off
 const LookCase kLooks[] = {
-    {-1, "sd_chr_1.png", "sspa_bubbles_face.png", {548, 270}, {548, 270}, 0, {548, 320}, 0,
-     {598, 490}, {548, 400}, {478, 400}, "m_cat.mp3"},
-    {1, "sd_chr_2.png", "sspa_bubbles_face_1.png", {538, 260}, {666, 160}, -90, {548, 320}, 0,
-     {528, 340}, {528, 400}, {478, 400}, "m_lion.mp3"},
-    {2, "sd_chr_3.png", "sspa_bubbles_face_2.png", {548, 330}, {548, 250}, -90, {548, 250}, -90,
-     {398, 520}, {408, 445}, {348, 450}, "m_zebra.mp3"},
-    // An index the game never writes reads as the cat.
-    {7, "sd_chr_1.png", "sspa_bubbles_face.png", {548, 270}, {548, 270}, 0, {548, 320}, 0,
-     {598, 490}, {548, 400}, {478, 400}, "m_cat.mp3"},
+    {-1, 0, "sd_chr_1.png", "m_cat.mp3"},
+    {1, 1, "sd_chr_2.png", "m_lion.mp3"},
+    {2, 2, "sd_chr_3.png", "m_zebra.mp3"},
+    {7, 0, "sd_chr_1.png", "m_cat.mp3"}, // an index the game never writes reads as the cat
 };
-// clang-format on
 
 } // namespace
 
@@ -42,17 +31,27 @@ TEST_F(SpaTest, EachAnimalGetsItsPicturesOverlaysLeavesAndVoice) {
         auto* bubbles = dynamic_cast<engine::Sprite*>(fresh.findByName("bubbles"));
         ASSERT_TRUE(animal && bubbles);
         EXPECT_EQ(animal->getTextureFile(), c.animalPicture);
-        EXPECT_EQ(bubbles->getTextureFile(), c.bubblesPicture);
-        EXPECT_EQ(bubbles->getPosition(), c.bubbles);
+        // Every overlay where the shared layout puts it for this animal, which is where its picture is drawn
+        // for.
+        using game::OverlayKind;
+        const game::Overlay& foam = game::overlay(OverlayKind::spaBubbles, c.animal);
+        EXPECT_EQ(bubbles->getTextureFile(), foam.picture);
+        EXPECT_EQ(bubbles->getPosition(), foam.at);
         EXPECT_EQ(bubbles->getOpacity(), 0);
-        EXPECT_EQ(fresh.findByName("dirt")->getPosition(), c.dirt);
-        EXPECT_EQ(fresh.findByName("dirt")->getRotation(), c.dirtRotation);
-        EXPECT_EQ(fresh.findByName("drops")->getPosition(), c.drops);
-        EXPECT_EQ(fresh.findByName("drops")->getRotation(), c.dropsRotation);
+        const std::pair<const char*, OverlayKind> placed[] = {{"dirt", OverlayKind::spaDirt},
+                                                              {"drops", OverlayKind::spaDrops},
+                                                              {"leaf0", OverlayKind::spaLeaf1},
+                                                              {"leaf1", OverlayKind::spaLeaf2},
+                                                              {"leaf2", OverlayKind::spaLeaf3}};
+        for (const auto& [name, kind] : placed) {
+            auto* node = dynamic_cast<engine::Sprite*>(fresh.findByName(name));
+            ASSERT_NE(node, nullptr) << name;
+            const game::Overlay& want = game::overlay(kind, c.animal);
+            EXPECT_EQ(node->getTextureFile(), want.picture) << name;
+            EXPECT_EQ(node->getPosition(), want.at) << name;
+            EXPECT_EQ(node->getRotation(), want.rotation) << name;
+        }
         EXPECT_EQ(fresh.findByName("drops")->getOpacity(), 0);
-        EXPECT_EQ(fresh.findByName("leaf0")->getPosition(), c.leaf0);
-        EXPECT_EQ(fresh.findByName("leaf1")->getPosition(), c.leaf1);
-        EXPECT_EQ(fresh.findByName("leaf2")->getPosition(), c.leaf2);
 
         // The voice plays at once and every 10 s after.
         fresh.advanceTo(25);
