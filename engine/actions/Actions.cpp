@@ -11,8 +11,7 @@ void Action::startWithTarget(Node* target) {
     target_ = target;
 }
 
-// --- interval and instant
-// ------------------------------------------------------------------------------------
+// --- interval and instant ----------------------------------------------------------------------------------
 
 void IntervalAction::startWithTarget(Node* target) {
     Action::startWithTarget(target);
@@ -50,8 +49,7 @@ double InstantAction::step(double dt) {
     return dt;
 }
 
-// --- tweens
-// ----------------------------------------------------------------------------------------------------
+// --- tweens ------------------------------------------------------------------------------------------------
 
 namespace {
 float lerp(float a, float b, double t) {
@@ -121,8 +119,7 @@ void Hide::execute() {
     target_->setVisible(false);
 }
 
-// --- composites
-// ------------------------------------------------------------------------------------------------
+// --- composites --------------------------------------------------------------------------------------------
 
 Sequence::Sequence(std::vector<ActionPtr> actions) : actions_(std::move(actions)) {
     std::erase(actions_, nullptr);

@@ -39,7 +39,8 @@ public:
     const ParticleConfig& config() const { return config_; }
     const std::string& getFile() const { return file_; }
 
-    /// Advances the simulation; called by the director each frame while the node is running and not paused.
+    /// Advances the simulation by `dt` seconds. The node's own frame tick calls it, so it runs only while the
+    /// node is in the running scene and not paused; a test may step it directly.
     void updateParticles(float dt);
 
     void onEnter() override;

@@ -3,15 +3,13 @@
 // The tool tray shared by the spa and the hair salon.
 //
 // How a scene uses it:
-//   - intro:   layer->runAction(game::trayIntro(icons.size(), [this] { slideStep(); }, [this] { readyStep();
-//   }));
-//              where slideStep runs game::slideIn(toolHome[k]) on the next icon and readyStep sets `ready`
-//              and starts game::wiggle() on the first icon;
-//   - picking: game::stopHint(icon) stops the icon's wiggle (and any tremble) and sets its rotation back to
-//   0;
-//   - hints:   icon->runAction(game::wiggle()); the salon adds RepeatForever(game::tremble()) alongside;
-//   - release: game::flyHome(tool, toolHome[k], [this] { ...the tool's release callback... });
-//   - trail:   a game::TouchTrail wraps the scene's touchParticle and its `touchParticleOn` flag.
+//   - intro:   layer->runAction(game::trayIntro(icons, slide, ready)), where `slide` runs game::slideIn(home)
+//              on the next icon and `ready` lets the tools be taken and starts game::wiggle() on the first;
+//   - taking:  game::slotBoxes(homes, iconSize) once the icons exist gives the box each slot's tool is taken
+//              from; game::stopHint(icon) then ends the icon's wiggle and tremble and stands it upright;
+//   - hints:   icon->runAction(game::wiggle()); the salon runs game::trembleForever() alongside;
+//   - release: game::flyHome(tool, home, arrived), where `arrived` is the tool's release callback;
+//   - trail:   a game::TouchTrail wraps the scene's touch particle and its `touchParticleOn` flag.
 // All timings are the ones both scenes share; the positions come from each scene's own data.
 
 #include "engine/actions/Action.h"

@@ -239,8 +239,7 @@ void Scene_Spa::startWiggle(Tool icon) {
     toolIcons[icon]->runAction(game::wiggle());
 }
 
-// --- touches
-// -----------------------------------------------------------------------------------------------------
+// --- touches -----------------------------------------------------------------------------------------------
 
 bool Scene_Spa::onTouchBegan(Touch* touch) {
     const Vec2 p = touch->getLocation();
@@ -337,8 +336,7 @@ void Scene_Spa::onTouchEnded(Touch*) {
     release(brushHeld, brushTool, Brush);
 }
 
-// --- the two scripted steps
-// -------------------------------------------------------------------------------------
+// --- the two scripted steps --------------------------------------------------------------------------------
 
 void Scene_Spa::pinMove(Vec2 p) {
     pinTool->setPosition(p);
@@ -391,8 +389,7 @@ void Scene_Spa::brushMove(Vec2 p) {
                          })));
 }
 
-// --- ways out
-// ----------------------------------------------------------------------------------------------------
+// --- ways out ----------------------------------------------------------------------------------------------
 
 void Scene_Spa::menuCloseCallback(MenuItemImage* sender) {
     playEffect("m_click.mp3");

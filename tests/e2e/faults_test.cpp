@@ -94,8 +94,7 @@ std::vector<e2e::TraceEvent> completeTraceLines(const fs::path& file, bool* cut 
 
 } // namespace
 
-// ----- the store
-// ------------------------------------------------------------------------------------------------
+// ----- the store -------------------------------------------------------------------------------------------
 
 TEST(StoreFaults, GarbageOrTruncatedFileIsMovedAsideOnceAndTheGameSavesAfresh) {
     struct Case {
@@ -205,8 +204,7 @@ TEST(StoreFaults, AReadOnlyStoreIsLeftIntactAndTheGameStillRuns) {
     EXPECT_EQ(store.get("cap2"), std::optional<long>(60));
 }
 
-// ----- killed in the middle of play
-// -----------------------------------------------------------------------------
+// ----- killed in the middle of play ------------------------------------------------------------------------
 
 namespace {
 
@@ -402,8 +400,7 @@ TEST(KilledDuringPlay, TheReopenedStoreHoldsEveryValueWrittenBeforeTheKill) {
     EXPECT_GE(afterCoins, kills / 3) << "the kills fall in the middle of play, after coins were written";
 }
 
-// ----- assets
-// ---------------------------------------------------------------------------------------------------
+// ----- assets ----------------------------------------------------------------------------------------------
 
 TEST(AssetFaults, WithNoAssetFolderEveryScreenRunsAndNamesEachMissingFileOnce) {
     const std::map<std::string, std::vector<std::string>> uses = {
