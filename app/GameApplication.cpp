@@ -4,6 +4,7 @@
 #include "app/BonusDay.h"
 #include "app/GameConstants.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/SceneRegistry.h"
 #include "engine/services/Clock.h"
 #include "engine/services/Services.h"
 #include "scenes/dressup/Scene_DressUp.h"

@@ -1,9 +1,9 @@
 #include "app/NativeEntry.h"
-#include "engine/automation/Runner.h"
+#include "engine/sdl/DesktopMain.h"
 
 // The desktop starts the game the way the phone's Java side does, then lets the runtime drive it.
 int main(int argc, char** argv) {
-    int status = engine::runApplication(argc, argv, [] { furbellia_native_init(nullptr); });
+    int status = engine::sdl::runDesktop(argc, argv, [] { furbellia_native_init(nullptr); });
     game::releaseApplication();
     return status;
 }

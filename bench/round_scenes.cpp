@@ -18,12 +18,13 @@
 #include "engine/automation/Script.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Director.h"
-#include "engine/sdl/DesktopPlatform.h"
+#include "engine/runtime/SceneRegistry.h"
 #include "engine/sdl/SdlAudioPlayer.h"
 #include "engine/sdl/SdlFonts.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/services/Clock.h"
 #include "engine/services/KeyValueStore.h"
+#include "engine/services/Recording.h"
 #include "engine/services/Services.h"
 
 #include <SDL.h>
@@ -68,7 +69,7 @@ void launchGame() {
     freshServices();
     engine::Services::setStore(std::make_unique<engine::MemoryKeyValueStore>());
     engine::Services::setAudio(std::make_unique<engine::sdl::SilentAudioPlayer>());
-    engine::Services::setPlatform(std::make_unique<engine::sdl::DesktopPlatform>(false));
+    engine::Services::setPlatform(std::make_unique<engine::RecordingPlatform>());
     engine::setToday(engine::Date{2026, 12, 23});
     furbellia_native_init(nullptr);
     engine::Application::getInstance()->applicationDidFinishLaunching();

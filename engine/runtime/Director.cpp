@@ -22,22 +22,11 @@ struct InstanceGuard {
     }
 } guard;
 
-const char* transitionName(Transition::Kind kind) {
-    switch (kind) {
-    case Transition::Kind::Fade:
-        return "fade";
-    case Transition::Kind::PageTurn:
-        return "pageturn";
-    default:
-        return "none";
-    }
-}
-
 void traceScene(const char* op, const Scene* scene, const Transition& t) {
     Trace::emit("scene",
                 {{"op", std::string(op)},
                  {"scene", scene ? scene->getName() : std::string()},
-                 {"transition", std::string(transitionName(t.kind))},
+                 {"transition", std::string(t.name())},
                  {"seconds", static_cast<double>(t.kind == Transition::Kind::None ? 0 : t.seconds)}});
 }
 
@@ -70,6 +59,10 @@ Director::Director() : impl_(std::make_unique<Impl>()) {
 }
 
 Director::~Director() {
+    destroyScenes();
+}
+
+void Director::destroyScenes() {
     // Scenes go first, while the dispatcher they unregister from still exists.
     impl_->pending.reset();
     auto retire = [](std::unique_ptr<Scene>& s) {
@@ -98,6 +91,16 @@ void Director::resetInstance() {
     // The pointer stays set while the old director is torn down, so nodes can still unregister from it.
     delete instance;
     instance = nullptr;
+    Trace::setTime(0);
+}
+
+void Director::restart() {
+    destroyScenes();
+    impl_ = std::make_unique<Impl>();
+    dispatcher_.reset();
+    frames_ = 0;
+    animating_ = true;
+    ended_ = false;
     Trace::setTime(0);
 }
 
@@ -328,51 +331,6 @@ void Director::drawFrame(Renderer& renderer) {
         return;
     }
     drawer(getSceneToDraw())(renderer);
-}
-
-// --- view
-// ------------------------------------------------------------------------------------------------------
-
-void View::setDesignResolutionSize(float width, float height, ResolutionPolicy) {
-    design_ = {width, height};
-}
-
-Vec2 View::pixelToDesign(Vec2 pixel) const {
-    if (frame_.width <= 0 || frame_.height <= 0) return {};
-    return {pixel.x * design_.width / frame_.width,
-            design_.height - pixel.y * design_.height / frame_.height};
-}
-
-Vec2 View::designToPixel(Vec2 design) const {
-    if (design_.width <= 0 || design_.height <= 0) return {};
-    return {design.x * frame_.width / design_.width,
-            (design_.height - design.y) * frame_.height / design_.height};
-}
-
-// --- registry
-// --------------------------------------------------------------------------------------------------
-
-namespace {
-std::map<std::string, SceneRegistry::Factory>& factories() {
-    static std::map<std::string, SceneRegistry::Factory> map;
-    return map;
-}
-} // namespace
-
-void SceneRegistry::add(const std::string& name, Factory factory) {
-    factories()[name] = std::move(factory);
-}
-
-std::unique_ptr<Scene> SceneRegistry::create(const std::string& name) {
-    auto it = factories().find(name);
-    return it == factories().end() ? nullptr : it->second();
-}
-
-std::vector<std::string> SceneRegistry::names() {
-    std::vector<std::string> list;
-    for (auto& [name, f] : factories())
-        list.push_back(name);
-    return list;
 }
 
 } // namespace engine

@@ -2,45 +2,16 @@
 
 #include "engine/base/Types.h"
 #include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/Transition.h"
+#include "engine/runtime/View.h"
 #include "engine/scene/Scene.h"
 
-#include <functional>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace engine {
 
 class Renderer;
-
-/// How a scene change looks: none, a fade to and from black, or a forward page turn, over `seconds`.
-struct Transition {
-    enum class Kind { None, Fade, PageTurn };
-    Kind kind = Kind::None;
-    float seconds = 0;
-    static Transition none() { return {}; }
-    static Transition fade(float seconds) { return {Kind::Fade, seconds}; }
-    static Transition pageTurn(float seconds) { return {Kind::PageTurn, seconds}; }
-};
-
-enum class ResolutionPolicy { ExactFit };
-
-/// The design resolution and how it maps onto the window (exact fit: stretched, y flipped).
-class View {
-public:
-    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
-    Size getDesignResolutionSize() const { return design_; }
-    void setFrameSize(float widthPixels, float heightPixels) { frame_ = {widthPixels, heightPixels}; }
-    Size getFrameSize() const { return frame_; }
-    /// Window pixel (origin top left, y down) to design point (origin lower left, y up), and back.
-    Vec2 pixelToDesign(Vec2 pixel) const;
-    Vec2 designToPixel(Vec2 design) const;
-
-private:
-    Size design_{1096, 640};
-    Size frame_{1096, 640};
-};
 
 /// Runs the scene stack and the frame loop on virtual time.
 ///
@@ -53,8 +24,11 @@ public:
     static Director* getInstance();
     /// The director if one exists, without creating it (destructors use this).
     static Director* instanceIfAny();
-    /// Drops every scene and resets the clock (tests and a restarted application).
+    /// Destroys the director: every scene goes, and the next getInstance() makes a fresh one (a run's end).
     static void resetInstance();
+    /// Starts again with no scene and the clock at zero, as a fresh director would, but keeps what the
+    /// launch set up: the view (design and window size), the frame interval and the statistics flag.
+    void restart();
     ~Director();
 
     void runWithScene(std::unique_ptr<Scene> scene);
@@ -111,6 +85,7 @@ public:
 
 private:
     Director();
+    void destroyScenes();
     void finishTransition();
     void applyPending();
     void retireScene(std::unique_ptr<Scene> scene);
@@ -124,15 +99,6 @@ private:
     bool displayStats_ = false;
     bool animating_ = true;
     bool ended_ = false;
-};
-
-/// Factories of the game's screens by class name, so tools can start at any screen (`--start Scene_Spa`).
-class SceneRegistry {
-public:
-    using Factory = std::function<std::unique_ptr<Scene>()>;
-    static void add(const std::string& name, Factory factory);
-    static std::unique_ptr<Scene> create(const std::string& name);
-    static std::vector<std::string> names();
 };
 
 } // namespace engine

@@ -83,6 +83,10 @@ struct EventDispatcher::Impl {
 EventDispatcher::EventDispatcher() : impl_(std::make_unique<Impl>()) {}
 EventDispatcher::~EventDispatcher() = default;
 
+void EventDispatcher::reset() {
+    impl_ = std::make_unique<Impl>();
+}
+
 void EventDispatcher::addTouchListener(TouchListener listener, Node* owner) {
     if (!owner) return;
     owner->setHasListeners(true);

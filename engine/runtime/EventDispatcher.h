@@ -73,6 +73,8 @@ public:
     void touchCancelled(int id, Vec2 p);
     void keyPressed(KeyCode key);
     void keyReleased(KeyCode key);
+    /// Forgets every listener and touch, as a fresh dispatcher (the director's restart).
+    void reset();
     /// Drops every touch in progress (used when a transition starts: no input reaches either scene).
     void cancelAllTouches();
 

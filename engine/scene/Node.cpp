@@ -42,6 +42,10 @@ std::unique_ptr<Node> Node::create() {
 // --- hierarchy
 // -------------------------------------------------------------------------------------------------
 
+void Node::resetOrderOfArrival() {
+    nextArrival = 0;
+}
+
 void Node::addChildNode(std::unique_ptr<Node> child, int z, int tag) {
     if (!child || child.get() == this) return;
     Node* raw = child.get();

@@ -155,6 +155,8 @@ public:
 
     /// Order of adding among siblings (used to break z ties); also used by input priority.
     unsigned getOrderOfArrival() const { return arrival_; }
+    /// Numbers the next child added anywhere from 1 again (a fresh run, see RunState).
+    static void resetOrderOfArrival();
 
     /// Calls `fn` for this node and its subtree in drawing order (children below z 0, the node, the rest).
     void visitInDrawingOrder(const std::function<void(Node*)>& fn);

@@ -1,6 +1,7 @@
 #include "engine/testing/HeadlessEngine.h"
 
 #include "engine/actions/Action.h"
+#include "engine/runtime/RunState.h"
 #include "engine/scene/NodeReport.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/Services.h"
@@ -20,11 +21,11 @@ struct HeadlessEngine::Impl {
     RecordingPlatform* platform = nullptr;
     mutable std::vector<Sound> sounds;
     mutable std::vector<JavaCall> java;
+    // Last, so the run is torn down while the trace's stream still exists.
+    RunState run;
 };
 
 HeadlessEngine::HeadlessEngine() : impl_(std::make_unique<Impl>()) {
-    Director::resetInstance();
-    Services::reset();
     auto store = std::make_unique<MemoryKeyValueStore>();
     auto audio = std::make_unique<RecordingAudioPlayer>();
     auto platform = std::make_unique<RecordingPlatform>();
@@ -39,11 +40,7 @@ HeadlessEngine::HeadlessEngine() : impl_(std::make_unique<Impl>()) {
     Director::getInstance()->setAnimationInterval(1.0 / 60.0);
 }
 
-HeadlessEngine::~HeadlessEngine() {
-    Director::resetInstance();
-    Trace::close();
-    Services::reset();
-}
+HeadlessEngine::~HeadlessEngine() = default;
 
 void HeadlessEngine::runScene(std::unique_ptr<Scene> scene) {
     director().runWithScene(std::move(scene));

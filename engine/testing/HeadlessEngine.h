@@ -14,8 +14,9 @@ namespace engine {
 
 class Sprite;
 
-/// A whole engine without window or sound for tests: fresh director, memory store, recording audio and
-/// platform, resources from the assets folder, and a trace captured in memory. Time advances in 1/60 s
+/// A whole engine without window or sound for tests: a run of its own (fresh director, clock, screens; see
+/// RunState), memory store, recording audio and platform, resources from the assets folder, and a trace
+/// captured in memory. Time advances in 1/60 s
 /// frames.
 ///
 ///     engine::HeadlessEngine engine;

@@ -1,9 +1,9 @@
 // A game played in the window (driven by synthetic SDL events under the offscreen video driver) and recorded
 // with --record replays headless to the same trace.
-#include "engine/automation/Runner.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/sdl/DesktopMain.h"
 #include "engine/services/Services.h"
 
 #include <SDL.h>
@@ -115,7 +115,7 @@ int run(std::vector<std::string> args) {
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
-    return engine::runApplication(static_cast<int>(argv.size()), argv.data());
+    return engine::sdl::runDesktop(static_cast<int>(argv.size()), argv.data());
 }
 
 /// The trace without log lines (the window logs things a headless run has no reason to, such as audio).

@@ -2,6 +2,7 @@
 #include "app/GameApplication.h"
 #include "app/GameConstants.h"
 #include "app/NativeEntry.h"
+#include "engine/runtime/SceneRegistry.h"
 #include "engine/services/Clock.h"
 #include "tests/game/shell/ShellTestSupport.h"
 

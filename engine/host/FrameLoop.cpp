@@ -1,0 +1,326 @@
+#include "engine/host/FrameLoop.h"
+
+#include "engine/automation/SceneDump.h"
+#include "engine/base/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/SceneRegistry.h"
+#include "engine/services/AssetsLocation.h"
+#include "engine/services/Clock.h"
+#include "engine/services/Services.h"
+#include "engine/services/Trace.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+namespace engine {
+
+namespace {
+
+using automation::ScriptStep;
+
+constexpr double kStep = 1.0 / automation::kFramesPerSecond;
+/// After a stall a real-time host catches up by at most this many steps, then lets the lost time go.
+constexpr int kMaxStepsPerTurn = 5;
+
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "furbellia: %s\n%s", message.c_str(), automation::usageText());
+    return 2;
+}
+
+int unknownScene(const std::string& name) {
+    std::string known;
+    for (const auto& n : SceneRegistry::names())
+        known += " " + n;
+    return usageError("option --start: unknown scene '" + name + "' (known:" + known + ")");
+}
+
+} // namespace
+
+/// What the game asks of the system, answered by the host: links go to it, there is no Java VM (every lookup
+/// fails), and ending the process ends the run with that status once the frame is over.
+class FrameLoop::Platform : public engine::Platform {
+public:
+    explicit Platform(Host& host) : host_(host) {}
+    void openUrl(const std::string& url) override { host_.openUrl(url); }
+    bool callStaticVoidJavaMethod(const std::string&, const std::string&, const std::string&) override {
+        return false;
+    }
+    void exitProcess(int status) override {
+        if (!exitStatus_) exitStatus_ = status;
+        Director::getInstance()->end();
+    }
+    std::optional<int> exitStatus() const { return exitStatus_; }
+
+private:
+    Host& host_;
+    std::optional<int> exitStatus_;
+};
+
+FrameLoop::FrameLoop(Host& host, automation::Options options, automation::Script script)
+    : host_(host), options_(std::move(options)), script_(std::move(script)) {}
+
+FrameLoop::~FrameLoop() = default;
+
+int FrameLoop::start(const std::function<void()>& createApplication) {
+    if (!options_.recordPath.empty() && !recorder_.open(options_.recordPath))
+        return usageError("option --record: cannot write '" + options_.recordPath + "'");
+    if (!options_.captureDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options_.captureDir, ec);
+        if (!std::filesystem::is_directory(options_.captureDir))
+            return usageError("option --capture: cannot make folder '" + options_.captureDir + "'");
+    }
+    if (!options_.tracePath.empty() && !Trace::open(options_.tracePath))
+        return usageError("option --trace: cannot write '" + options_.tracePath + "'");
+    if (createApplication) createApplication();
+    // Screens usually register when the application is made, so a wrong name is caught before anything runs.
+    if (!options_.startScene.empty()) {
+        auto known = SceneRegistry::names();
+        if (!known.empty() && std::find(known.begin(), known.end(), options_.startScene) == known.end())
+            return unknownScene(options_.startScene);
+    }
+    std::string error;
+    if (!host_.open(error)) {
+        std::fprintf(stderr, "furbellia: %s\n", error.c_str());
+        return 1;
+    }
+    if (int status = launch(); status != 0) return status;
+
+    if (options_.until)
+        endFrame_ = automation::frameForTime(*options_.until);
+    else if (!host_.realTime())
+        // Nobody watches a run that is not in real time: without --until it ends a second after its
+        // script's last command, so no run goes on for ever.
+        endFrame_ = script_.steps.empty() ? 10 * automation::kFramesPerSecond
+                                          : script_.lastFrame() + automation::kFramesPerSecond;
+    previous_ = host_.wallSeconds();
+    return 0;
+}
+
+int FrameLoop::launch() {
+    std::string assets = options_.assetsDir.empty() ? defaultAssetsDir() : options_.assetsDir;
+    auto resources = std::make_unique<FileResources>(assets);
+    resources->setTextMeasurer(host_.textMeasurer());
+    Services::setResources(std::move(resources));
+
+    std::string storePath = options_.storePath.empty()
+                                ? (std::filesystem::path(host_.saveFolder()) / "furbellia.sqlite").string()
+                                : options_.storePath;
+    std::error_code ec;
+    if (auto parent = std::filesystem::path(storePath).parent_path(); !parent.empty())
+        std::filesystem::create_directories(parent, ec);
+    auto store = openSqliteStore(storePath);
+    for (const auto& [key, value] : options_.sets)
+        store->setIntegerForKey(key, value);
+    Services::setStore(std::move(store));
+
+    Services::setAudio(host_.createAudio());
+    auto platform = std::make_unique<Platform>(host_);
+    platform_ = platform.get();
+    Services::setPlatform(std::move(platform));
+    setToday(options_.date);
+    // A game in real time is new each time; a run that is not repeats unless told otherwise. The seed is
+    // logged so any run can be replayed with --seed.
+    std::uint64_t seed = options_.seed.value_or(
+        host_.realTime()
+            ? static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count())
+            : 1);
+    Services::random().seed(seed);
+    log("random", "seed " + std::to_string(seed));
+
+    app_ = Application::getInstance();
+    if (!app_) {
+        std::fprintf(stderr, "furbellia: no application object was created\n");
+        return 1;
+    }
+    Director* director = Director::getInstance();
+    Size frame = host_.frameSize();
+    director->getView().setFrameSize(frame.width, frame.height);
+    app_->applicationDidFinishLaunching();
+    if (!options_.startScene.empty()) {
+        // The named scene is the first to run (trace op "run"), before any frame; what the launch set up on
+        // the director stays.
+        director->restart();
+        auto scene = SceneRegistry::create(options_.startScene);
+        if (!scene) return unknownScene(options_.startScene);
+        director->runWithScene(std::move(scene));
+    }
+    host_.createSurface(director->getView().getDesignResolutionSize());
+    return 0;
+}
+
+void FrameLoop::apply(const ScriptStep& step, bool fromScript) {
+    using K = ScriptStep::Kind;
+    Director* director = Director::getInstance();
+    EventDispatcher& input = director->getEventDispatcher();
+    bool isInput = step.kind != K::Capture && step.kind != K::Dump;
+    if (isInput && (!fromScript || recorder_.isOpen())) recorder_.record(frame_, step);
+    switch (step.kind) {
+    case K::Down:
+        input.touchBegan(0, step.point);
+        break;
+    case K::Move:
+        input.touchMoved(0, step.point);
+        break;
+    case K::Up:
+        input.touchEnded(0, step.point);
+        break;
+    case K::Cancel:
+        input.touchCancelled(0, step.point);
+        break;
+    case K::KeyBack:
+        input.keyPressed(KeyCode::Back);
+        input.keyReleased(KeyCode::Back);
+        break;
+    case K::Capture: {
+        std::filesystem::path dir = options_.captureDir.empty() ? "." : options_.captureDir;
+        if (host_.capture((dir / step.file).string(), [director](Renderer& r) { director->drawScene(r); }))
+            Trace::emit("capture", {{"file", step.file}});
+        break;
+    }
+    case K::Dump:
+        Trace::emitRaw("tree", automation::dumpTreeMembers(director->getRunningScene()));
+        break;
+    case K::Background:
+        if (!inBackground_) {
+            inBackground_ = true;
+            app_->applicationDidEnterBackground();
+        }
+        break;
+    case K::Foreground:
+        if (inBackground_) {
+            inBackground_ = false;
+            app_->applicationWillEnterForeground();
+        }
+        break;
+    case K::Quit:
+        quit_ = true;
+        break;
+    }
+}
+
+void FrameLoop::handle(const InputEvent& event) {
+    using K = InputEvent::Kind;
+    auto live = [&](ScriptStep::Kind kind, Vec2 point = {}) {
+        apply(ScriptStep{frame_, kind, automation::roundedForRecording(point), {}}, false);
+    };
+    switch (event.kind) {
+    case K::TouchDown:
+        live(ScriptStep::Kind::Down, event.point);
+        break;
+    case K::TouchMove:
+        live(ScriptStep::Kind::Move, event.point);
+        break;
+    case K::TouchUp:
+        live(ScriptStep::Kind::Up, event.point);
+        break;
+    case K::TouchCancel:
+        live(ScriptStep::Kind::Cancel, event.point);
+        break;
+    case K::KeyBack:
+        live(ScriptStep::Kind::KeyBack);
+        break;
+    case K::Background:
+        // A platform may say so more than once; the recording keeps only the change.
+        if (!inBackground_) live(ScriptStep::Kind::Background);
+        break;
+    case K::Foreground:
+        if (inBackground_) live(ScriptStep::Kind::Foreground);
+        break;
+    case K::Quit:
+        live(ScriptStep::Kind::Quit);
+        break;
+    case K::Resized:
+        Director::getInstance()->getView().setFrameSize(event.point.x, event.point.y);
+        drawn_ = false;
+        break;
+    case K::Exposed:
+        drawn_ = false;
+        break;
+    }
+}
+
+void FrameLoop::applyDueSteps() {
+    while (nextStep_ < script_.steps.size() && script_.steps[nextStep_].frame <= frame_ && !quit_)
+        apply(script_.steps[nextStep_++], true);
+}
+
+void FrameLoop::stepFrame() {
+    applyDueSteps();
+    if (quit_) return;
+    Director* director = Director::getInstance();
+    if (director->isAnimating() && !director->hasEnded()) director->mainLoop();
+    ++frame_;
+}
+
+bool FrameLoop::isOver() const {
+    const Director* director = Director::instanceIfAny();
+    return over_ || quit_ || (director && director->hasEnded());
+}
+
+void FrameLoop::stepOnce() {
+    drewLastTurn_ = false;
+    if (isOver()) return;
+    events_.clear();
+    host_.pollInput(events_);
+    for (const InputEvent& event : events_)
+        handle(event);
+    if (host_.realTime()) {
+        stepRealTime();
+        return;
+    }
+    if (isOver()) return;
+    if (endFrame_ && frame_ >= *endFrame_) {
+        // The commands timed at the very end still run (a last capture, a dump), then the run is over.
+        applyDueSteps();
+        over_ = true;
+        return;
+    }
+    stepFrame();
+}
+
+void FrameLoop::stepRealTime() {
+    double now = host_.wallSeconds();
+    pending_ = std::min(pending_ + (now - previous_), kMaxStepsPerTurn * kStep);
+    previous_ = now;
+    while (pending_ >= kStep && !isOver()) {
+        pending_ -= kStep;
+        if (endFrame_ && frame_ >= *endFrame_) {
+            quit_ = true;
+            break;
+        }
+        stepFrame();
+        drawn_ = false;
+    }
+    if (!isOver() && !drawn_) draw();
+}
+
+void FrameLoop::draw() {
+    Renderer* renderer = host_.beginFrame();
+    if (!renderer) return;
+    Director::getInstance()->drawScene(*renderer);
+    host_.present();
+    drawn_ = true;
+    drewLastTurn_ = true;
+}
+
+double FrameLoop::secondsToNextStep() const {
+    return kStep - pending_;
+}
+
+int FrameLoop::finish() {
+    const Director* director = Director::instanceIfAny();
+    if (!host_.realTime() && !options_.captureDir.empty() && !(director && director->hasEnded()))
+        apply(ScriptStep{frame_, ScriptStep::Kind::Capture, {}, "end.png"}, true);
+    recorder_.close();
+    std::optional<int> asked = platform_ ? platform_->exitStatus() : std::nullopt;
+    if (asked) return *asked; // the platform service has traced it
+    Trace::emit("exit", {{"status", int64_t{0}}});
+    return 0;
+}
+
+} // namespace engine

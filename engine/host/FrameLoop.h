@@ -1,0 +1,80 @@
+#pragma once
+
+#include "engine/automation/Options.h"
+#include "engine/automation/Script.h"
+#include "engine/host/Host.h"
+#include "engine/runtime/RunState.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Application;
+
+/// The engine's frame stepping, the same on every platform: fixed 1/60 s steps of virtual time, the
+/// script's commands at the start of their frames, the recording, the trace, the captures and the end of the
+/// run (`--until`, `quit`, the game ending the process). It owns the run (RunState) and knows nothing of any
+/// platform: a Host gives it input, a clock and a surface, and drives it (see Host.h). Nothing in it blocks
+/// or sleeps.
+class FrameLoop {
+public:
+    FrameLoop(Host& host, automation::Options options, automation::Script script);
+    ~FrameLoop();
+    FrameLoop(const FrameLoop&) = delete;
+    FrameLoop& operator=(const FrameLoop&) = delete;
+
+    /// Opens the outputs, makes the application with `createApplication` (once the trace is open, so what it
+    /// logs is traced; without one the application must exist already), opens the host and launches the
+    /// game, with the `--start` scene when asked. Returns 0, or the exit status of a run that cannot start
+    /// (its message printed: 2 for a bad option, 1 when the platform cannot run the game).
+    int start(const std::function<void()>& createApplication);
+    /// One turn: the host's input, then the steps that are due (a real-time host: as many as its clock asks,
+    /// at most five after a stall; otherwise exactly one), then the frame when there is something new to
+    /// show.
+    void stepOnce();
+    bool isOver() const;
+    /// Once over: a headless run's last frame captured, the recording closed. Returns the exit status.
+    int finish();
+
+    /// Whether the last turn drew a frame; a real-time host that drew none may wait secondsToNextStep().
+    bool drewLastTurn() const { return drewLastTurn_; }
+    double secondsToNextStep() const;
+    /// Steps run so far.
+    uint64_t frame() const { return frame_; }
+
+private:
+    int launch();
+    void handle(const InputEvent& event);
+    void apply(const automation::ScriptStep& step, bool fromScript);
+    void applyDueSteps();
+    void stepFrame();
+    void stepRealTime();
+    void draw();
+
+    // First, so the run outlives everything below that may still use it on the way out.
+    RunState run_;
+    Host& host_;
+    automation::Options options_;
+    automation::Script script_;
+    automation::ScriptRecorder recorder_;
+    Application* app_ = nullptr;
+    class Platform;
+    Platform* platform_ = nullptr;
+    std::optional<uint64_t> endFrame_;
+    std::vector<InputEvent> events_;
+    size_t nextStep_ = 0;
+    uint64_t frame_ = 0;
+    double pending_ = 0;
+    double previous_ = 0;
+    bool quit_ = false;
+    bool over_ = false;
+    bool inBackground_ = false;
+    bool drawn_ = false;
+    bool drewLastTurn_ = false;
+};
+
+} // namespace engine

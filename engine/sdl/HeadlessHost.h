@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/host/Host.h"
+
+#include <memory>
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace engine::sdl {
+
+class SdlRenderer;
+
+/// No window and no sound: steps as fast as the loop is turned, sounds only traced, links only traced. SDL's
+/// video is opened (offscreen, hidden) only when a capture asks for a picture; a run without captures opens
+/// no SDL subsystem at all.
+class HeadlessHost : public Host {
+public:
+    HeadlessHost();
+    ~HeadlessHost() override;
+
+    bool open(std::string& error) override;
+    Size frameSize() const override { return {1096, 640}; }
+    void createSurface(Size designSize) override { design_ = designSize; }
+    bool realTime() const override { return false; }
+    double wallSeconds() const override { return 0; }
+    void pollInput(std::vector<InputEvent>&) override {}
+    Renderer* beginFrame() override { return nullptr; }
+    void present() override {}
+    bool capture(const std::string& path, const std::function<void(Renderer&)>& draw) override;
+    std::unique_ptr<AudioPlayer> createAudio() override;
+    FileResources::TextMeasurer textMeasurer() const override;
+    void openUrl(const std::string&) override {}
+    std::string saveFolder() const override;
+
+private:
+    bool openCaptureSurface();
+
+    Size design_{1096, 640};
+    bool videoTried_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+};
+
+} // namespace engine::sdl

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace engine::sdl {
+
+/// Picks SDL's renderer for a window: FURBELLIA_RENDERER names one ("software" for exact, repeatable
+/// pixels), else the accelerated one, else software. Sanitizer builds draw headless captures in software:
+/// Mesa's GL driver leaks a few kilobytes by itself, which the leak checker would blame on every run.
+SDL_Renderer* createRenderer(SDL_Window* window, bool vsync, bool headless);
+
+/// Closes the fonts, SDL_ttf and SDL itself, whatever of them was opened.
+void quitSdl();
+
+/// Where the desktop keeps the saved game: $XDG_DATA_HOME/furbellia, else ~/.local/share/furbellia.
+std::string desktopSaveFolder();
+
+} // namespace engine::sdl

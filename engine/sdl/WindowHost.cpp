@@ -1,0 +1,184 @@
+#include "engine/sdl/WindowHost.h"
+
+#include "engine/base/Log.h"
+#include "engine/sdl/SdlAudioPlayer.h"
+#include "engine/sdl/SdlFonts.h"
+#include "engine/sdl/SdlRenderer.h"
+#include "engine/sdl/SdlSetup.h"
+
+#include <algorithm>
+
+namespace engine::sdl {
+
+WindowHost::WindowHost() = default;
+
+WindowHost::~WindowHost() {
+    renderer_.reset();
+    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    quitSdl();
+}
+
+bool WindowHost::open(std::string& error) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot open a window (") + SDL_GetError() + "); run with --headless instead";
+        return false;
+    }
+    window_ = SDL_CreateWindow("Furbellia", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1096, 640,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        error = std::string("cannot open a window (") + SDL_GetError() + "); run with --headless instead";
+        return false;
+    }
+    sdlRenderer_ = createRenderer(window_, true, false);
+    if (!sdlRenderer_) {
+        error = std::string("no renderer for the window (") + SDL_GetError() + ")";
+        return false;
+    }
+    return true;
+}
+
+Size WindowHost::frameSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void WindowHost::createSurface(Size designSize) {
+    design_ = designSize;
+    renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, designSize);
+}
+
+double WindowHost::wallSeconds() const {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void WindowHost::pollInput(std::vector<InputEvent>& events) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        translate(event, events);
+}
+
+Vec2 WindowHost::windowToDesign(float px, float py) const {
+    int w = 1, h = 1;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {px * design_.width / std::max(1, w), design_.height - py * design_.height / std::max(1, h)};
+}
+
+void WindowHost::translate(const SDL_Event& e, std::vector<InputEvent>& events) {
+    using K = InputEvent::Kind;
+    auto touch = [&](K kind, Vec2 p) {
+        touchAt_ = p;
+        events.push_back({kind, p});
+    };
+    // A window that loses the focus (or is minimised) mid-drag may never hear the button or finger go up:
+    // the touch is cancelled, as a phone cancels one when the app is interrupted.
+    auto cancelTouch = [&] {
+        if (!mouseDown_ && !fingerDown_) return;
+        mouseDown_ = fingerDown_ = false;
+        touch(K::TouchCancel, touchAt_);
+    };
+    switch (e.type) {
+    case SDL_QUIT:
+        events.push_back({K::Quit, {}});
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseDown_ ||
+            fingerDown_)
+            break;
+        mouseDown_ = true;
+        touch(K::TouchDown, windowToDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+        touch(K::TouchMove, windowToDesign(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+        mouseDown_ = false;
+        touch(K::TouchUp, windowToDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        Vec2 p(e.tfinger.x * design_.width, design_.height - e.tfinger.y * design_.height);
+        if (e.type == SDL_FINGERDOWN) {
+            if (fingerDown_ || mouseDown_) break; // only the first finger plays
+            fingerDown_ = true;
+            finger_ = e.tfinger.fingerId;
+            touch(K::TouchDown, p);
+        } else if (fingerDown_ && e.tfinger.fingerId == finger_) {
+            if (e.type == SDL_FINGERUP) fingerDown_ = false;
+            touch(e.type == SDL_FINGERUP ? K::TouchUp : K::TouchMove, p);
+        }
+        break;
+    }
+    case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+            bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+            SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+        break;
+    case SDL_KEYUP:
+        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+            events.push_back({K::KeyBack, {}});
+        break;
+    case SDL_APP_DIDENTERBACKGROUND:
+        cancelTouch();
+        events.push_back({K::Background, {}});
+        break;
+    case SDL_APP_WILLENTERFOREGROUND:
+        events.push_back({K::Foreground, {}});
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+            cancelTouch();
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+            events.push_back({K::Background, {}});
+        else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+            events.push_back({K::Foreground, {}});
+        else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            events.push_back(
+                {K::Resized, {static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)}});
+        // Exposed, resized, restored: whatever the window event, show the frame again.
+        events.push_back({K::Exposed, {}});
+        break;
+    default:
+        break;
+    }
+}
+
+Renderer* WindowHost::beginFrame() {
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) return nullptr;
+    renderer_->beginFrame();
+    return renderer_.get();
+}
+
+void WindowHost::present() {
+    SDL_RenderPresent(sdlRenderer_);
+}
+
+bool WindowHost::capture(const std::string& path, const std::function<void(Renderer&)>& draw) {
+    return renderer_->capturePng([&] { draw(*renderer_); }, path);
+}
+
+std::unique_ptr<AudioPlayer> WindowHost::createAudio() {
+    return std::make_unique<SdlAudioPlayer>();
+}
+
+FileResources::TextMeasurer WindowHost::textMeasurer() const {
+    return &measureText;
+}
+
+void WindowHost::openUrl(const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) != 0) log("platform", "cannot open " + url + ": " + SDL_GetError());
+}
+
+std::string WindowHost::saveFolder() const {
+    return desktopSaveFolder();
+}
+
+} // namespace engine::sdl

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/host/Host.h"
+
+#include <SDL.h>
+#include <memory>
+
+namespace engine::sdl {
+
+class SdlRenderer;
+
+/// The game in a desktop window through SDL: a resizable 1096 x 640 window (F11 toggles full screen) drawn
+/// with vsync, mouse and first finger as the touch, Escape and the Android back key as back, minimising as
+/// background, sound through SDL_mixer, links opened with the system.
+class WindowHost : public Host {
+public:
+    WindowHost();
+    ~WindowHost() override;
+
+    bool open(std::string& error) override;
+    Size frameSize() const override;
+    void createSurface(Size designSize) override;
+    bool realTime() const override { return true; }
+    double wallSeconds() const override;
+    void pollInput(std::vector<InputEvent>& events) override;
+    Renderer* beginFrame() override;
+    void present() override;
+    bool capture(const std::string& path, const std::function<void(Renderer&)>& draw) override;
+    std::unique_ptr<AudioPlayer> createAudio() override;
+    FileResources::TextMeasurer textMeasurer() const override;
+    void openUrl(const std::string& url) override;
+    std::string saveFolder() const override;
+
+private:
+    void translate(const SDL_Event& event, std::vector<InputEvent>& events);
+    Vec2 windowToDesign(float x, float y) const;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+    Size design_{1096, 640};
+    bool mouseDown_ = false;
+    bool fingerDown_ = false;
+    SDL_FingerID finger_ = 0;
+    /// Where the touch in progress was last seen, for cancelling it.
+    Vec2 touchAt_;
+};
+
+} // namespace engine::sdl
