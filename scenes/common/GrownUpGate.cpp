@@ -131,7 +131,10 @@ void GrownUpGate::ask() {
     std::string shown;
     for (int k = 0; k < kAnswers; ++k) {
         answerLabels[k]->setString(std::to_string(answers_[k]));
-        shown += (k ? " " : "") + std::to_string(answers_[k]);
+        // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal prepended to a
+        // temporary string.
+        if (k) shown += ' ';
+        shown += std::to_string(answers_[k]);
     }
     engine::log("gate", "ask " + sum + " answers " + shown + " for " + message_);
 }
@@ -149,7 +152,10 @@ void GrownUpGate::answer(MenuItemImage* sender) {
         const bool right = answers_[k] == first_ + second_;
         const std::string message = message_;
         close();
-        engine::log("gate", "answer " + std::to_string(answers_[k]) + (right ? " right" : " wrong"));
+        std::string said = "answer ";
+        said += std::to_string(answers_[k]);
+        said += right ? " right" : " wrong";
+        engine::log("gate", said);
         if (right) privateMessage(message);
         return;
     }
