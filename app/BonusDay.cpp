@@ -4,17 +4,28 @@
 #include "engine/services/Clock.h"
 #include "engine/services/KeyValueStore.h"
 
+#include <algorithm>
+
 namespace game {
+
+int bonusIndexFrom(int32_t arrval) {
+    return std::clamp<int32_t>(arrval, 0, static_cast<int32_t>(kBonusSchedule.size()));
+}
+
+bool bonusDue(int32_t arrval, int32_t dbcount) {
+    const int index = bonusIndexFrom(arrval);
+    return index < static_cast<int>(kBonusSchedule.size()) && dbcount >= kBonusSchedule[index];
+}
 
 void countBonusDay(engine::KeyValueStore& store, int64_t today) {
     // A clock set back also counts as a new day: the schedule cap keeps that harmless.
     if (store.getIntegerForKey(keys::kBonusLastDay, 0) == today) return;
     store.setIntegerForKey(keys::kBonusLastDay, static_cast<int32_t>(today));
 
-    int collected = store.getIntegerForKey(keys::kBonusCount, 0);
-    int count = store.getIntegerForKey(keys::kBonusWait, 0);
-    if (collected < 0 || collected >= static_cast<int>(kBonusSchedule.size())) return;
-    if (count >= kBonusSchedule[collected]) return;
+    const int32_t collected = store.getIntegerForKey(keys::kBonusCount, 0);
+    const int32_t count = store.getIntegerForKey(keys::kBonusWait, 0);
+    if (bonusIndexFrom(collected) >= static_cast<int>(kBonusSchedule.size()) || bonusDue(collected, count))
+        return;
     store.setIntegerForKey(keys::kBonusWait, count + 1);
 }
 

@@ -1,10 +1,12 @@
 #include "engine/services/KeyValueStore.h"
 
 #include "engine/base/Log.h"
+#include "engine/services/Trace.h"
 
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace engine {
@@ -14,19 +16,28 @@ int32_t MemoryKeyValueStore::getIntegerForKey(const std::string& key, int32_t de
     return it == values_.end() ? defaultValue : it->second;
 }
 
-void MemoryKeyValueStore::setIntegerForKey(const std::string& key, int32_t value) {
+bool MemoryKeyValueStore::setIntegerForKey(const std::string& key, int32_t value) {
     values_[key] = value;
+    return true;
+}
+
+bool MemoryKeyValueStore::setIntegersForKeys(const KeyValues& values) {
+    for (const auto& [key, value] : values)
+        values_[key] = value;
+    return true;
 }
 
 namespace {
 
 namespace fs = std::filesystem;
 
-/// The store on disk. Values are cached after the first read; every change is committed at once (autocommit,
-/// WAL, synchronous FULL), so a killed process loses nothing it has set.
+/// The store on disk. Values are cached after the first read or a successful write, so the cache only ever
+/// holds what the file holds; every change is committed at once (WAL, synchronous FULL), so a killed process
+/// loses nothing it has set.
 class SqliteStore : public KeyValueStore {
 public:
-    SqliteStore(sqlite3* db, sqlite3_stmt* get, sqlite3_stmt* put) : db_(db), get_(get), put_(put) {}
+    SqliteStore(sqlite3* db, sqlite3_stmt* get, sqlite3_stmt* put, std::string path)
+        : db_(db), get_(get), put_(put), path_(std::move(path)) {}
     ~SqliteStore() override {
         sqlite3_finalize(get_);
         sqlite3_finalize(put_);
@@ -45,39 +56,85 @@ public:
             return value;
         }
         sqlite3_reset(get_);
-        if (rc != SQLITE_DONE) reportOnce("cannot read the saved value of " + key);
+        if (rc != SQLITE_DONE) reportFailure("cannot read the saved value of " + key);
         return defaultValue;
     }
 
-    void setIntegerForKey(const std::string& key, int32_t value) override {
-        if (auto it = cache_.find(key); it != cache_.end() && it->second == value) return;
-        cache_[key] = value;
-        sqlite3_reset(put_);
-        sqlite3_bind_text(put_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(put_, 2, value);
-        int rc = sqlite3_step(put_);
-        sqlite3_reset(put_);
-        // The game goes on with the value in memory; the log says the disk did not take it.
-        if (rc != SQLITE_DONE) reportOnce(std::string("cannot save ") + key + ": " + sqlite3_errmsg(db_));
+    bool setIntegerForKey(const std::string& key, int32_t value) override {
+        return setIntegersForKeys({{key, value}});
+    }
+
+    bool setIntegersForKeys(const KeyValues& values) override {
+        KeyValues changed;
+        for (const auto& kv : values) {
+            auto it = cache_.find(kv.first);
+            if (it == cache_.end() || it->second != kv.second) changed.push_back(kv);
+        }
+        if (changed.empty()) return true;
+        // One value is one autocommitted statement; several go in one transaction, so a failure or a kill
+        // part-way leaves none of them.
+        const bool together = changed.size() > 1;
+        bool ok = !together || sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        for (size_t i = 0; ok && i < changed.size(); ++i) {
+            sqlite3_reset(put_);
+            sqlite3_bind_text(put_, 1, changed[i].first.data(), static_cast<int>(changed[i].first.size()),
+                              SQLITE_TRANSIENT);
+            sqlite3_bind_int64(put_, 2, changed[i].second);
+            ok = sqlite3_step(put_) == SQLITE_DONE;
+            sqlite3_reset(put_);
+        }
+        if (ok && together) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!ok) {
+            std::string why = sqlite3_errmsg(db_);
+            // SQLite rolls some failures back by itself; whatever is left open goes too.
+            if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            std::string keys;
+            for (const auto& kv : changed)
+                keys += (keys.empty() ? "" : ", ") + kv.first + "=" + std::to_string(kv.second);
+            reportFailure("cannot save " + keys + " (" + why + "); the saved values stay as they were");
+            return false;
+        }
+        for (const auto& [key, value] : changed)
+            cache_[key] = value;
+        if (failures_ > 0) {
+            log("store", "saving works again after " + std::to_string(failures_) + " failed changes");
+            unreported_ = failures_ = 0;
+        }
+        return true;
     }
 
 private:
-    void reportOnce(const std::string& text) {
-        if (reported_) return;
-        reported_ = true;
-        log("store", text);
+    /// One line per failure, but at most one a second of game time, so a full disk cannot flood the log; the
+    /// lines held back are counted in the next one.
+    void reportFailure(const std::string& text) {
+        ++failures_;
+        const double now = Trace::time();
+        if (lastReport_ && now - *lastReport_ < 1.0) {
+            ++unreported_;
+            return;
+        }
+        lastReport_ = now;
+        std::string more;
+        if (unreported_ > 0)
+            more = " (" + std::to_string(unreported_) + " more failures since the last line)";
+        unreported_ = 0;
+        log("store", path_ + ": " + text + more);
     }
 
     sqlite3* db_;
     sqlite3_stmt* get_;
     sqlite3_stmt* put_;
+    std::string path_;
     std::map<std::string, int32_t> cache_;
-    bool reported_ = false;
+    std::optional<double> lastReport_;
+    long unreported_ = 0;
+    long failures_ = 0;
 };
 
 enum class OpenResult { Ok, NotAStore, CannotOpen };
 
-OpenResult tryOpen(const std::string& path, std::unique_ptr<KeyValueStore>& out, std::string& why) {
+OpenResult tryOpen(const std::string& path, int busyTimeoutMs, std::unique_ptr<KeyValueStore>& out,
+                   std::string& why) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
@@ -85,7 +142,7 @@ OpenResult tryOpen(const std::string& path, std::unique_ptr<KeyValueStore>& out,
         sqlite3_close(db);
         return OpenResult::CannotOpen;
     }
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(db, busyTimeoutMs);
     const char* setup = "PRAGMA journal_mode=WAL;"
                         "PRAGMA synchronous=FULL;"
                         "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL);";
@@ -121,7 +178,7 @@ OpenResult tryOpen(const std::string& path, std::unique_ptr<KeyValueStore>& out,
                            code == SQLITE_LOCKED;
         return cannotWrite ? OpenResult::CannotOpen : OpenResult::NotAStore;
     }
-    out = std::make_unique<SqliteStore>(db, get, put);
+    out = std::make_unique<SqliteStore>(db, get, put, path);
     return OpenResult::Ok;
 }
 
@@ -174,21 +231,21 @@ bool readAllValues(const std::string& path, MemoryKeyValueStore& into) {
 
 } // namespace
 
-std::unique_ptr<KeyValueStore> openSqliteStore(const std::string& path) {
+std::unique_ptr<KeyValueStore> openSqliteStore(const std::string& path, int busyTimeoutMs) {
     std::error_code ec;
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty() && !fs::exists(parent, ec)) fs::create_directories(parent, ec);
 
     std::unique_ptr<KeyValueStore> store;
     std::string why;
-    OpenResult r = tryOpen(path, store, why);
+    OpenResult r = tryOpen(path, busyTimeoutMs, store, why);
     if (r == OpenResult::Ok) return store;
     if (r == OpenResult::NotAStore) {
         std::string movedTo;
         if (moveAside(path, movedTo)) {
             log("store", "saved store " + path + " is not readable (" + why + "); moved it to " + movedTo +
                              " and started a fresh one");
-            if (tryOpen(path, store, why) == OpenResult::Ok) return store;
+            if (tryOpen(path, busyTimeoutMs, store, why) == OpenResult::Ok) return store;
         }
     }
     auto memory = std::make_unique<MemoryKeyValueStore>();

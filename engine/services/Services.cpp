@@ -34,9 +34,20 @@ public:
     int32_t getIntegerForKey(const std::string& key, int32_t defaultValue) override {
         return inner->getIntegerForKey(key, defaultValue);
     }
-    void setIntegerForKey(const std::string& key, int32_t value) override {
-        Trace::emit("store", {{"key", key}, {"value", static_cast<int64_t>(value)}});
-        inner->setIntegerForKey(key, value);
+    // A change is traced before it is made, so a trace cut by a kill never lacks a value the file holds; a
+    // change the store could not make is followed by `unsaved` lines naming its keys.
+    bool setIntegerForKey(const std::string& key, int32_t value) override {
+        return setIntegersForKeys({{key, value}});
+    }
+    bool setIntegersForKeys(const KeyValues& values) override {
+        for (const auto& [key, value] : values)
+            Trace::emit("store", {{"key", key}, {"value", static_cast<int64_t>(value)}});
+        bool saved = values.size() == 1 ? inner->setIntegerForKey(values[0].first, values[0].second)
+                                        : inner->setIntegersForKeys(values);
+        if (!saved)
+            for (const auto& [key, value] : values)
+                Trace::emit("unsaved", {{"key", key}, {"value", static_cast<int64_t>(value)}});
+        return saved;
     }
 };
 

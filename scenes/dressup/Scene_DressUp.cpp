@@ -1,6 +1,7 @@
 #include "scenes/dressup/Scene_DressUp.h"
 
 #include "app/Animal.h"
+#include "app/Coins.h"
 #include "app/GameConstants.h"
 #include "app/SceneFlow.h"
 #include "bridge/privateMessage.h"
@@ -16,9 +17,6 @@
 #include "engine/scene/Sprite.h"
 #include "engine/services/Services.h"
 #include "scenes/common/GrownUpGate.h"
-
-#include <cstdint>
-#include <limits>
 
 using namespace engine;
 
@@ -399,13 +397,7 @@ void Scene_DressUp::arrival(int c) {
 // --- coins ---
 
 int Scene_DressUp::readBalance() {
-    int balance = store().getIntegerForKey(game::keys::kCoin, 0);
-    if (balance < 0) {
-        engine::log("Scene_DressUp",
-                    "saved coin balance " + std::to_string(balance) + " is negative; using 0");
-        balance = 0;
-    }
-    return balance;
+    return game::readBalance(store(), "Scene_DressUp");
 }
 
 void Scene_DressUp::showBalance(int balance) {
@@ -430,16 +422,20 @@ void Scene_DressUp::buyCoin(MenuItemImage* sender) {
             return;
         }
         const int k = i - kFirstLockedItem;
+        // The item and the lower balance are saved together or not at all (listed item first, the order that
+        // favours the child should they ever be written one by one). What cannot be saved is not granted
+        // either: the popup closes as after a refusal, no coin flies and the item stays locked.
+        if (!store().setIntegersForKeys(
+                {{itemKeyTable[c][k], price}, {game::keys::kCoin, game::addCoins(coins, -price)}})) {
+            play("m_wrong.mp3");
+            coinPopup->setVisible(false);
+            return;
+        }
         coinIcon->setPosition(itemSlots[i]);
-        coins -= price;
+        coins = readBalance();
         MyClass::coins(coinIcon, coinLabel, coins);
         // The flying coin writes the new balance into the label when it lands; the timer must not beat it.
         shownCoins = coins;
-        // Each set is durable on its own, so the order decides what a crash between the two can cost: the
-        // item first, so the child may at worst keep an item unpaid, never lose the coins without the item.
-        store().setIntegerForKey(itemKeyTable[c][k], price);
-        store().setIntegerForKey(game::keys::kCoin, coins);
-        coins = readBalance();
         lockState[c][k] = store().getIntegerForKey(itemKeyTable[c][k], 0);
         coinPopup->setVisible(false);
         priceTags[c][k]->setVisible(false);
@@ -453,8 +449,12 @@ void Scene_DressUp::buyCoin(MenuItemImage* sender) {
 void Scene_DressUp::playMiniStore(MenuItemImage* sender) {
     play("m_click.mp3");
     if (sender == storeButtons[0]) {
-        // The video sets the pending grant rather than adding to it, so an uncollected grant is banked first.
-        coinCollect(0);
+        // The video sets the pending grant rather than adding to it, so an uncollected grant is banked first;
+        // while it cannot be banked no new video starts over it.
+        if (!coinCollect(0)) {
+            play("m_wrong.mp3");
+            return;
+        }
         game::changeScene(game::screen::kDressUp, game::screen::kRewardVideo);
     } else if (sender == storeButtons[2]) {
         busy = false;
@@ -462,24 +462,26 @@ void Scene_DressUp::playMiniStore(MenuItemImage* sender) {
     }
 }
 
-void Scene_DressUp::coinCollect(float) {
+bool Scene_DressUp::coinCollect(float) {
     int pending = store().getIntegerForKey(game::keys::kPendingCoins, 0);
     if (pending < 0) {
         engine::log("Scene_DressUp",
                     "pending coins " + std::to_string(pending) + " are negative; dropping them");
         pending = 0;
     }
-    const int64_t total = static_cast<int64_t>(coins) + pending;
-    const int balance = static_cast<int>(std::min<int64_t>(total, std::numeric_limits<int32_t>::max()));
-    // The balance first: a crash before the grant is cleared may count it twice, but can never lose it.
-    store().setIntegerForKey(game::keys::kCoin, balance);
+    // The higher balance and the cleared grant are saved together (the balance listed first, the order that
+    // can only count a grant twice, never lose it, should they be written one by one). When they cannot be
+    // saved the grant stays pending and the next tick tries again.
+    if (!store().setIntegersForKeys(
+            {{game::keys::kCoin, game::addCoins(coins, pending)}, {game::keys::kPendingCoins, 0}}))
+        return false;
     coins = readBalance();
-    store().setIntegerForKey(game::keys::kPendingCoins, 0);
     // Once no coin is in flight the label must agree with the balance, even if a landing coin wrote an older
     // one.
     const bool coinLanded = !coinIcon->isVisible();
     if (coins != shownCoins || (coinLanded && coinLabel->getString() != std::to_string(coins)))
         showBalance(coins);
+    return true;
 }
 
 // --- the end of the round and the way out ---

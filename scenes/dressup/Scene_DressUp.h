@@ -72,7 +72,8 @@ private:
 
     void buyCoin(engine::MenuItemImage* sender);
     void playMiniStore(engine::MenuItemImage* sender);
-    void coinCollect(float elapsed);
+    /// Banks a pending grant; false when the store could not save it (it stays pending).
+    bool coinCollect(float elapsed);
 
     void MenuCloseCallback(engine::MenuItemImage* sender);
     void levelComplete(engine::MenuItemImage* sender);

@@ -1,5 +1,7 @@
 #include "scenes/menu/Scene_DailyBonus.h"
 
+#include "app/BonusDay.h"
+#include "app/Coins.h"
 #include "app/GameConstants.h"
 #include "app/SceneFlow.h"
 #include "effects/MyClass.h"
@@ -38,7 +40,7 @@ bool Scene_DailyBonus::init() {
     touch.onTouchEnded = [](Touch*) {};
     Director::getInstance()->getEventDispatcher().addTouchListener(std::move(touch), this);
 
-    coins = Services::store().getIntegerForKey(game::keys::kCoin, 0);
+    coins = game::readBalance(Services::store(), "DailyBonus");
 
     // The counter sits where MyClass::coins lands the flying coin.
     coinBar = addChild(Sprite::create("c_coin_menu.png"), 20);
@@ -93,18 +95,23 @@ void Scene_DailyBonus::menuCloseCallback(MenuItemImage* sender) {
     // Once the back key has sent the child home the bonus stays due for the next visit.
     if (sender != collectButton || collected || backLatch) return;
     KeyValueStore& store = Services::store();
-    store.setIntegerForKey(game::keys::kBonusWait, 0);
-    const int arrivals = store.getIntegerForKey(game::keys::kBonusCount, 0);
-    collected = true;
-    store.setIntegerForKey(game::keys::kBonusCount, arrivals + 1);
+    const int arrivals = game::bonusIndexFrom(store.getIntegerForKey(game::keys::kBonusCount, 0));
+    // The counters, the day and the higher balance are saved together or not at all. What cannot be saved is
+    // not paid either: no coin flies, no tick shows, and the button may be pressed again.
+    KeyValues change = {{game::keys::kBonusWait, 0}, {game::keys::kBonusCount, arrivals + 1}};
+    if (day >= 0 && day <= 5) change.push_back({game::keys::kBonusDays, day + 1});
+    change.push_back({game::keys::kCoin, game::addCoins(coins, dayRewards[day])});
+    const bool saved = store.setIntegersForKeys(change);
     Services::audio().play("m_click.mp3");
-    if (day >= 0 && day <= 5) store.setIntegerForKey(game::keys::kBonusDays, day + 1);
+    if (!saved) {
+        Services::audio().play("m_wrong.mp3");
+        return;
+    }
+    collected = true;
 
     coinIcon->setPosition(dayPositions[day]);
-    coins += dayRewards[day];
+    coins = game::readBalance(store, "DailyBonus");
     MyClass::coins(coinIcon, coinLabel, coins);
-    store.setIntegerForKey(game::keys::kCoin, coins);
-    coins = store.getIntegerForKey(game::keys::kCoin, 0);
 
     // A full calendar has no seventh tile: the flying coin is the whole reward.
     if (day < kCalendarDays) dayTicks[day]->setVisible(true);

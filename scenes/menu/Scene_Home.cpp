@@ -232,9 +232,7 @@ void Scene_Home::eventHandler(MenuItemImage* sender) {
 void Scene_Home::leaveForNextScene() {
     // Also cancels the spin of a second press made while the first was still turning.
     cleanup();
-    bool bonusDue = bonusIndex >= 0 && bonusIndex < static_cast<int>(bonusSchedule.size()) &&
-                    bonusCount == bonusSchedule[bonusIndex];
-    if (bonusDue) {
+    if (game::bonusDue(bonusIndex, bonusCount)) {
         game::changeScene(game::screen::kHome, game::screen::kDailyBonus);
     } else {
         game::changeScene(game::screen::kHome, game::screen::kSelection);

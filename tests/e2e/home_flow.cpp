@@ -66,7 +66,8 @@ TEST(HomeFlow, PlayOpensTheBonusOnAFreshInstallAndTheSelectionOnceAllAreCollecte
         {{}, "Scene_DailyBonus", "fade"},
         {{"--set", "ARRVAL=7"}, "Scene_Selection", "pageturn"},
         {{"--set", "ARRVAL=2", "--set", "DBCOUNT=4"}, "Scene_DailyBonus", "fade"},
-        {{"--set", "ARRVAL=2", "--set", "DBCOUNT=5"}, "Scene_Selection", "pageturn"},
+        {{"--set", "ARRVAL=2", "--set", "DBCOUNT=3"}, "Scene_Selection", "pageturn"},
+        {{"--set", "ARRVAL=2", "--set", "DBCOUNT=5"}, "Scene_DailyBonus", "fade"},
     };
     for (const Case& c : cases) {
         auto args = c.args;

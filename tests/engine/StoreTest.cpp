@@ -1,7 +1,10 @@
 #include "engine/services/KeyValueStore.h"
+#include "engine/services/Trace.h"
+#include "tests/support/HeldStoreLock.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -114,4 +117,81 @@ TEST(MemoryStore, DefaultsAndValues) {
     store.setIntegerForKey("spa", 2);
     EXPECT_EQ(store.getIntegerForKey("spa", 0), 2);
     EXPECT_EQ(store.getIntegerForKey("SPA", 0), 0);
+}
+
+TEST_F(StoreTest, AFailedWriteLeavesEveryValueAsSavedTellsTheCallerAndIsLoggedEachTimeWithinALimit) {
+    testsupport::HeldStoreLock disk("store-failed-write");
+    auto store = disk.open({{"coin", 110}});
+    ASSERT_TRUE(disk.hold());
+    struct Case {
+        const char* name;
+        engine::KeyValues change;
+    };
+    const Case cases[] = {
+        {"one value", {{"coin", 0}}},
+        {"a purchase", {{"cap2", 60}, {"coin", 50}}},
+        {"a value the cache does not hold yet", {{"COINS", 100}}},
+    };
+    testing::internal::CaptureStderr();
+    for (int round = 0; round < 3; ++round)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            bool saved = c.change.size() == 1 ? store->setIntegerForKey(c.change[0].first, c.change[0].second)
+                                              : store->setIntegersForKeys(c.change);
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(store->getIntegerForKey("coin", -1), 110) << "the cache keeps what the disk holds";
+            EXPECT_EQ(store->getIntegerForKey("cap2", -1), -1);
+            EXPECT_EQ(store->getIntegerForKey("COINS", -1), -1);
+        }
+    std::string err = testing::internal::GetCapturedStderr();
+    // Nine failures within the same second of game time: the first is logged, the rest are counted.
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("cannot save coin=0"), std::string::npos) << err;
+
+    engine::Trace::setTime(5.0);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(store->setIntegerForKey("coin", 1));
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("8 more failures"), std::string::npos) << err;
+
+    disk.release();
+    EXPECT_TRUE(store->setIntegersForKeys({{"cap2", 60}, {"coin", 50}}));
+    EXPECT_EQ(disk.saved("cap2"), std::optional<long>(60));
+    EXPECT_EQ(disk.saved("coin"), std::optional<long>(50));
+    engine::Trace::setTime(0);
+}
+
+TEST_F(StoreTest, ValuesSetTogetherAreNeverHalfSavedByAKill) {
+    // A child killed in the middle of one change of many keys: a fresh open finds all of them or none.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto store = openSqliteStore(file);
+            char go = 1;
+            if (write(ready[1], &go, 1) != 1) _exit(3);
+            for (int i = 1;; ++i) {
+                engine::KeyValues change;
+                for (const char* key : {"a", "b", "c", "d", "e", "f", "g", "h"})
+                    change.push_back({key, i});
+                store->setIntegersForKeys(change);
+            }
+        }
+        char got = 0;
+        ASSERT_EQ(read(ready[0], &got, 1), 1);
+        usleep(static_cast<useconds_t>(2000 + 1500 * attempt));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        close(ready[0]);
+        close(ready[1]);
+        auto store = openSqliteStore(file);
+        const int32_t a = store->getIntegerForKey("a", 0);
+        for (const char* key : {"b", "c", "d", "e", "f", "g", "h"})
+            EXPECT_EQ(store->getIntegerForKey(key, 0), a) << key << " after a kill at change " << a;
+    }
 }

@@ -130,11 +130,19 @@ struct GameRunResult {
             if (e.ev == ev) out.push_back(e);
         return out;
     }
-    /// The last value the run wrote to a saved key, or `fallback` when it wrote none.
+    /// The last value the run saved to a key, or `fallback` when it saved none (a write the store could not
+    /// make is followed by an `unsaved` line and does not count).
     long lastStored(const std::string& key, long fallback = 0) const {
-        long value = fallback;
-        for (const auto& e : trace)
-            if (e.ev == "store" && e.str("key") == key) value = static_cast<long>(e.num("value"));
+        long value = fallback, before = fallback;
+        for (const auto& e : trace) {
+            if (e.str("key") != key) continue;
+            if (e.ev == "store") {
+                before = value;
+                value = static_cast<long>(e.num("value"));
+            } else if (e.ev == "unsaved") {
+                value = before;
+            }
+        }
         return value;
     }
 };

@@ -1,6 +1,7 @@
 #include "DressUpFixture.h"
 
 #include "engine/services/Services.h"
+#include "tests/support/HeldStoreLock.h"
 
 #include <unistd.h>
 
@@ -301,6 +302,76 @@ TEST_F(DressUpTest, NoInterleavingOfTimerVideoAndPurchasesLosesOrDuplicatesCoins
             EXPECT_GE(v, 0);
         RecordProperty("grants_seed_" + std::to_string(seed), grants);
         RecordProperty("spent_seed_" + std::to_string(seed), spent);
+    }
+}
+
+// A store that cannot save (its lock held elsewhere past the wait, as a full disk also refuses): the room
+// grants nothing it could not save, so what the child sees is always what a relaunch will show.
+TEST_F(DressUpTest, WhatTheStoreCannotSaveIsNeitherGrantedNorShownAndWorksOnceTheStoreDoes) {
+    enum Change { Purchase, BankedGrant, VideoOverAnUnbankedGrant };
+    for (Change change : {Purchase, BankedGrant, VideoOverAnUnbankedGrant}) {
+        SCOPED_TRACE(change);
+        fresh();
+        testsupport::HeldStoreLock disk("dressup-" + std::to_string(change));
+        engine::Services::setStore(disk.open({{"coin", 60}}));
+        auto& store = engine::Services::store();
+        startReady();
+        if (change == Purchase) openBuyPopup(0, 2);
+        if (change == VideoOverAnUnbankedGrant) {
+            openBuyPopup(0, 5);
+            tapNode("buyButton"); // 60 < 100: the store popup
+            eng().advance(1.1);
+        }
+        // A grant reaches the disk in the same frame as the lock is taken, so only its banking is refused.
+        if (change != Purchase) {
+            ASSERT_TRUE(store.setIntegerForKey("COINS", 100));
+        }
+        ASSERT_TRUE(disk.hold());
+        const size_t wrongBefore = soundCount("m_wrong.mp3"), coinBefore = soundCount("m_coin.mp3");
+        if (change == Purchase) tapNode("buyButton");
+        if (change == VideoOverAnUnbankedGrant) tapNode("storeButton1");
+        eng().advance(2.0);
+
+        EXPECT_EQ(disk.saved("coin"), std::optional<long>(60));
+        EXPECT_EQ(store.getIntegerForKey("coin", 0), 60) << "the store reads what the disk holds";
+        EXPECT_EQ(text("coinLabel"), "60");
+        EXPECT_FALSE(shown("coinIcon")) << "no coin flies";
+        EXPECT_EQ(runningScene(), "Scene_DressUp") << "no video starts over a grant that cannot be banked";
+        if (change == Purchase) {
+            EXPECT_EQ(disk.saved("dress1"), std::nullopt);
+            EXPECT_EQ(store.getIntegerForKey("dress1", 0), 0);
+            EXPECT_FALSE(shown("coinPopup"));
+            EXPECT_TRUE(shown(tagName(0, 0))) << "the item stays locked";
+            EXPECT_EQ(soundCount("m_coin.mp3"), coinBefore);
+        } else {
+            EXPECT_EQ(disk.saved("COINS"), std::optional<long>(100)) << "the grant stays pending";
+        }
+        if (change != BankedGrant) {
+            EXPECT_EQ(soundCount("m_wrong.mp3"), wrongBefore + 1);
+        }
+        // Each failure is logged, but no more than a line a second, so a full disk cannot flood the log.
+        size_t failures = 0;
+        for (const auto& line : eng().traceLines("log"))
+            failures += line.find("cannot save") != std::string::npos;
+        EXPECT_GE(failures, 1u);
+        EXPECT_LE(failures, 3u);
+
+        disk.release();
+        eng().advance(0.25);
+        if (change == Purchase) {
+            tapItem(2);
+            eng().advance(1.1);
+            tapNode("buyButton");
+            eng().advance(0.6);
+            EXPECT_EQ(disk.saved("dress1"), std::optional<long>(50));
+            EXPECT_EQ(disk.saved("coin"), std::optional<long>(10));
+            EXPECT_EQ(text("coinLabel"), "10");
+        } else {
+            EXPECT_EQ(disk.saved("coin"), std::optional<long>(160));
+            EXPECT_EQ(disk.saved("COINS"), std::optional<long>(0));
+            EXPECT_EQ(text("coinLabel"), "160");
+        }
+        fresh(); // closes the store file before the folder goes
     }
 }
 

@@ -2,7 +2,10 @@
 
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "engine/services/Services.h"
+#include "scenes/dressup/Scene_DressUp.h"
 #include "scenes/menu/Scene_DailyBonus.h"
+#include "tests/support/HeldStoreLock.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +122,102 @@ TEST(DailyBonus, CollectPaysTheDayAdvancesTheCalendarAndLeadsToTheSelection) {
         engine.advanceTo(collected + 2.2);
         EXPECT_EQ(runningName(engine), "Scene_Selection") << label;
     }
+}
+
+/// The number the dress-up room's counter shows for the saved state once its timer has run.
+std::string dressUpShows(const std::map<std::string, int>& saved) {
+    engine::HeadlessEngine engine;
+    for (const auto& [key, value] : saved)
+        engine.store().setIntegerForKey(key, value);
+    engine.runScene(Scene_DressUp::createScene());
+    engine.advance(0.5);
+    auto* label = dynamic_cast<engine::Label*>(engine.findByName("coinLabel"));
+    return label ? label->getString() : "no label";
+}
+
+TEST(DailyBonus, OneBalanceRuleOnEveryScreenNegativeReadsAsZeroAndSumsStopAtTheLargest) {
+    struct Case {
+        int saved;
+        const char* shown;     // by the daily bonus and the dress-up room alike
+        int afterCollect;      // saved once the first day's 50 coins are paid
+        const char* shownThen; // by both screens afterwards
+    };
+    const Case cases[] = {
+        {120, "120", 170, "170"},
+        {-500, "0", 50, "50"},
+        {INT32_MIN, "0", 50, "50"},
+        {2147483600, "2147483600", INT32_MAX, "2147483647"},
+        {INT32_MAX, "2147483647", INT32_MAX, "2147483647"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("coin " + std::to_string(c.saved));
+        EXPECT_EQ(dressUpShows({{"coin", c.saved}}), c.shown);
+        engine::HeadlessEngine engine;
+        engine.store().setIntegerForKey("coin", c.saved);
+        engine.runScene(Scene_DailyBonus::createScene());
+        const BonusNodes nodes = findNodes(screen<Scene_DailyBonus>(engine));
+        EXPECT_EQ(nodes.coinLabel->getString(), c.shown);
+        engine.advanceTo(1.0);
+        engine.tap(kCollectX, kCollectY);
+        engine.advance(0.6);
+        EXPECT_EQ(engine.store().getIntegerForKey("coin", 0), c.afterCollect);
+        EXPECT_EQ(nodes.coinLabel->getString(), c.shownThen);
+        for (const auto& e : eventsWith(engine, "store", "key", "coin"))
+            EXPECT_GE(e.num("value"), 0) << "a balance written is never negative";
+        EXPECT_EQ(dressUpShows({{"coin", c.afterCollect}}), c.shownThen);
+    }
+}
+
+TEST(DailyBonus, ACollectCountsFromTheNearestEndOfTheScheduleForOddSavedCounts) {
+    struct Case {
+        int arrval, written;
+    };
+    for (const Case& c : {Case{-4, 1}, Case{INT32_MIN, 1}, Case{0, 1}, Case{3, 4}, Case{INT32_MAX, 8}}) {
+        engine::HeadlessEngine engine;
+        engine.store().setIntegerForKey("ARRVAL", c.arrval);
+        engine.runScene(Scene_DailyBonus::createScene());
+        engine.advanceTo(1.0);
+        engine.tap(kCollectX, kCollectY);
+        EXPECT_EQ(engine.store().getIntegerForKey("ARRVAL", 0), c.written) << "ARRVAL " << c.arrval;
+    }
+}
+
+TEST(DailyBonus, ACollectTheStoreCannotSavePaysNothingAndCanBeMadeAgain) {
+    engine::HeadlessEngine engine;
+    testsupport::HeldStoreLock disk("bonus");
+    engine::Services::setStore(disk.open({{"coin", 20}, {"DAY", 2}, {"ARRVAL", 2}, {"DBCOUNT", 4}}));
+    engine.runScene(Scene_DailyBonus::createScene());
+    const BonusNodes nodes = findNodes(screen<Scene_DailyBonus>(engine));
+    engine.advanceTo(1.0);
+    ASSERT_TRUE(disk.hold());
+    engine.tap(kCollectX, kCollectY);
+    engine.advanceTo(3.0);
+    // Nothing of the collect is saved, so nothing of it is shown: the child may try again.
+    const std::map<std::string, long> before = {{"coin", 20}, {"DAY", 2}, {"ARRVAL", 2}, {"DBCOUNT", 4}};
+    for (const auto& [key, value] : before) {
+        EXPECT_EQ(disk.saved(key), std::optional<long>(value)) << key;
+        EXPECT_EQ(engine::Services::store().getIntegerForKey(key, -1), value) << key;
+    }
+    EXPECT_EQ(eventsWith(engine, "unsaved", "key", "coin").size(), 1u);
+    EXPECT_FALSE(nodes.coinIcon->isVisible());
+    EXPECT_EQ(nodes.coinLabel->getString(), "20");
+    EXPECT_EQ(shownTicks(nodes), range(1, 2));
+    EXPECT_EQ(soundCount(engine, "m_coin.mp3"), 0);
+    EXPECT_EQ(soundCount(engine, "m_wrong.mp3"), 1);
+    EXPECT_EQ(runningName(engine), "Scene_DailyBonus");
+    EXPECT_EQ(transitionNow(engine), "");
+
+    disk.release();
+    engine.tap(kCollectX, kCollectY);
+    engine.advanceTo(3.6);
+    const std::map<std::string, long> after = {{"coin", 170}, {"DAY", 3}, {"ARRVAL", 3}, {"DBCOUNT", 0}};
+    for (const auto& [key, value] : after)
+        EXPECT_EQ(disk.saved(key), std::optional<long>(value)) << key;
+    EXPECT_EQ(nodes.coinLabel->getString(), "170");
+    EXPECT_EQ(shownTicks(nodes), range(1, 3));
+    engine.advanceTo(5.0);
+    EXPECT_EQ(runningName(engine), "Scene_Selection");
+    engine::Services::setStore(nullptr); // closes the file before the folder goes
 }
 
 TEST(DailyBonus, CoinFliesFromTheCollectedTile) {

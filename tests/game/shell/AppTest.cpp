@@ -145,7 +145,10 @@ TEST(BonusDay, OddSavedValuesStayBounded) {
     struct Case {
         int arrval, dbcount, expected;
     };
-    for (Case c : {Case{2, 9, 9}, Case{2, -3, -2}, Case{-1, 0, 0}, Case{3, 4, 5}}) {
+    // "ARRVAL" outside 0..7 counts as the nearest end; a count at or above its entry never rises.
+    for (Case c : {Case{2, 9, 9}, Case{2, -3, -2}, Case{-1, 0, 0}, Case{3, 4, 5}, Case{1, 2, 3},
+                   Case{1, 3, 3}, Case{1, 4, 4}, Case{-7, -1, 0}, Case{INT32_MIN, 0, 0}, Case{9, 2, 2},
+                   Case{3, INT32_MAX, INT32_MAX}}) {
         MemoryKeyValueStore store;
         store.setIntegerForKey(game::keys::kBonusCount, c.arrval);
         store.setIntegerForKey(game::keys::kBonusWait, c.dbcount);

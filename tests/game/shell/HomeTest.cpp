@@ -156,12 +156,23 @@ TEST_F(HomeTest, PlayFollowsTheBonusSchedule) {
         const char* transition;
     };
     const Case cases[] = {
-        {0, 0, "Scene_DailyBonus", "fade"},     {0, 1, "Scene_Selection", "pageturn"},
-        {1, 3, "Scene_DailyBonus", "fade"},     {2, 4, "Scene_DailyBonus", "fade"},
-        {2, 3, "Scene_Selection", "pageturn"},  {2, 5, "Scene_Selection", "pageturn"},
-        {6, 8, "Scene_DailyBonus", "fade"},     {7, 0, "Scene_Selection", "pageturn"},
-        {7, 8, "Scene_Selection", "pageturn"},  {9, 8, "Scene_Selection", "pageturn"},
-        {-1, 0, "Scene_Selection", "pageturn"},
+        {0, 0, "Scene_DailyBonus", "fade"},
+        {0, 1, "Scene_DailyBonus", "fade"},
+        {1, 3, "Scene_DailyBonus", "fade"},
+        {2, 4, "Scene_DailyBonus", "fade"},
+        {2, 3, "Scene_Selection", "pageturn"},
+        {6, 8, "Scene_DailyBonus", "fade"},
+        {7, 0, "Scene_Selection", "pageturn"},
+        {7, 8, "Scene_Selection", "pageturn"},
+        // A count above its entry is due as if it were equal, so an odd save can never stop the bonuses.
+        {2, 5, "Scene_DailyBonus", "fade"},
+        {1, 4, "Scene_DailyBonus", "fade"},
+        {3, INT32_MAX, "Scene_DailyBonus", "fade"},
+        // "ARRVAL" outside 0..7 counts as the nearest end.
+        {-1, 0, "Scene_DailyBonus", "fade"},
+        {INT32_MIN, 0, "Scene_DailyBonus", "fade"},
+        {9, 8, "Scene_Selection", "pageturn"},
+        {INT32_MAX, 100, "Scene_Selection", "pageturn"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("ARRVAL " + std::to_string(c.arrval) + ", DBCOUNT " + std::to_string(c.dbcount));
