@@ -7,6 +7,7 @@
 #include "engine/sdl/SdlSetup.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace engine::sdl {
 
@@ -19,17 +20,58 @@ WindowHost::~WindowHost() {
     quitSdl();
 }
 
+namespace {
+
+/// The display the window was to open on, as the player set it, for a message.
+std::string displayNamed() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    std::string named;
+    if (x11 && *x11) named = std::string("the X display DISPLAY='") + x11 + "'";
+    if (wayland && *wayland) {
+        if (!named.empty()) named += " or ";
+        named += std::string("the Wayland display WAYLAND_DISPLAY='") + wayland + "'";
+    }
+    return named.empty() ? "a display (DISPLAY and WAYLAND_DISPLAY are unset)" : named;
+}
+
+std::string cannotOpenWindow(const std::string& why) {
+    std::string message = "cannot open a window on ";
+    message += displayNamed();
+    message += why;
+    return message;
+}
+
+/// SDL's video drivers that draw into memory and show nothing. SDL falls back to them when it can open no
+/// display, and the game would then run unseen for ever.
+bool showsNothing(const char* driver) {
+    return driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
+}
+
+} // namespace
+
 bool WindowHost::open(std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("cannot open a window (") + SDL_GetError() + "); run with --headless instead";
+        error = cannotOpenWindow(std::string(" (") + SDL_GetError() + "); run with --headless instead");
+        return false;
+    }
+    // Asked for by name (SDL_VIDEODRIVER, as the window tests do), a driver that shows nothing is what the
+    // caller wants; fallen back to, it is a display that could not be opened.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (showsNothing(driver) && !(asked && SDL_strcasecmp(asked, driver) == 0)) {
+        error =
+            cannotOpenWindow(std::string(": SDL found only its '") + driver +
+                             "' video driver, which shows nothing; start the game on a running display, or "
+                             "run it with --headless");
         return false;
     }
     window_ = SDL_CreateWindow("Furbellia", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1096, 640,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
-        error = std::string("cannot open a window (") + SDL_GetError() + "); run with --headless instead";
+        error = cannotOpenWindow(std::string(" (") + SDL_GetError() + "); run with --headless instead");
         return false;
     }
     sdlRenderer_ = createRenderer(window_, true, false);

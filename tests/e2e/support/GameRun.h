@@ -212,12 +212,22 @@ struct CommandResult {
     std::string out, errors; // stdout and stderr
 };
 
-/// Runs the binary with exactly `args` (nothing added: no --headless, no store), for the options that act
-/// before a game starts.
-inline CommandResult runBinary(const std::vector<std::string>& args) {
+/// Runs the binary with exactly `args` (nothing added: no --headless, no store), under `env` (arguments of
+/// env(1): `NAME=VALUE` sets, `-u NAME` unsets), for what happens outside the tests' usual headless runs.
+inline CommandResult runBinary(const std::vector<std::string>& args,
+                               const std::vector<std::string>& env = {}) {
     auto dir = makeRunDir();
     auto outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
-    std::string command = shellQuote(FURBELLIA_BINARY);
+    std::string command = "env";
+    for (bool unsets : {true, false}) // env(1) takes its options before the first assignment
+        for (const auto& e : env) {
+            bool unset = e.rfind("-u ", 0) == 0;
+            if (unset != unsets) continue;
+            command += unset ? " -u " : " ";
+            command += shellQuote(unset ? e.substr(3) : e);
+        }
+    command += ' ';
+    command += shellQuote(FURBELLIA_BINARY);
     for (const auto& a : args) {
         command += ' ';
         command += shellQuote(a);
