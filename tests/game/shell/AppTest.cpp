@@ -19,10 +19,8 @@ namespace {
 /// Launches the game as the platform does, on a given day.
 class AppTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        game::releaseApplication();
-        setToday(std::nullopt);
-    }
+    // The day goes with the engine's run; the application is the game's own.
+    void TearDown() override { game::releaseApplication(); }
     game::GameApplication* launch(Date day) {
         setToday(day);
         furbellia_native_init(nullptr);
