@@ -13,7 +13,7 @@ namespace engine::automation {
 /// What the command line asks for (see docs/automation.md).
 struct Options {
     std::string assetsDir;
-    std::string storePath; // empty: the default place under $XDG_DATA_HOME
+    std::string storePath; // empty: the window's real save, a fresh store in memory headless
     std::vector<std::pair<std::string, int>> sets;
     bool headless = false;
     std::string scriptPath;

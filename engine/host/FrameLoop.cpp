@@ -1,5 +1,6 @@
 #include "engine/host/FrameLoop.h"
 
+#include "engine/automation/RunStore.h"
 #include "engine/automation/SceneDump.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
@@ -107,16 +108,7 @@ int FrameLoop::launch() {
     resources->setTextMeasurer(host_.textMeasurer());
     Services::setResources(std::move(resources));
 
-    std::string storePath = options_.storePath.empty()
-                                ? (std::filesystem::path(host_.saveFolder()) / "furbellia.sqlite").string()
-                                : options_.storePath;
-    std::error_code ec;
-    if (auto parent = std::filesystem::path(storePath).parent_path(); !parent.empty())
-        std::filesystem::create_directories(parent, ec);
-    auto store = openSqliteStore(storePath);
-    for (const auto& [key, value] : options_.sets)
-        store->setIntegerForKey(key, value);
-    Services::setStore(std::move(store));
+    Services::setStore(automation::openRunStore(options_, host_.saveFolder()));
 
     Services::setAudio(host_.createAudio());
     auto platform = std::make_unique<Platform>(host_);

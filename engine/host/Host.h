@@ -73,7 +73,8 @@ public:
     virtual FileResources::TextMeasurer textMeasurer() const = 0;
     /// Opens a link outside the game (browser, store); nothing comes back to the game.
     virtual void openUrl(const std::string& url) = 0;
-    /// The folder the saved game lives in when the command line names no store.
+    /// The folder the saved game lives in when the command line names no store; empty for a host whose runs
+    /// play on a fresh store in memory instead (automation, which must never touch a child's save).
     virtual std::string saveFolder() const = 0;
 };
 

@@ -57,8 +57,4 @@ FileResources::TextMeasurer HeadlessHost::textMeasurer() const {
     return &measureText;
 }
 
-std::string HeadlessHost::saveFolder() const {
-    return desktopSaveFolder();
-}
-
 } // namespace engine::sdl

@@ -31,7 +31,8 @@ public:
     std::unique_ptr<AudioPlayer> createAudio() override;
     FileResources::TextMeasurer textMeasurer() const override;
     void openUrl(const std::string&) override {}
-    std::string saveFolder() const override;
+    /// None: a headless run without --store plays on a fresh store in memory.
+    std::string saveFolder() const override { return {}; }
 
 private:
     bool openCaptureSurface();

@@ -1,10 +1,13 @@
-// What a run may take for granted: the window mode needs a display that shows it.
+// What a run may take for granted and what it may touch: the window mode needs a display that shows it, and
+// only the window plays on the child's real save; automation runs and the documented examples leave it alone.
 
+#include "engine/services/KeyValueStore.h"
 #include "support/GameRun.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 namespace {
 
@@ -42,6 +45,72 @@ TEST(WindowMode, ADisplayThatCannotBeOpenedIsNamedAndTheRunStops) {
         EXPECT_NE(run.errors.find("--headless"), std::string::npos) << run.errors;
         EXPECT_FALSE(fs::exists(home.path / "furbellia")) << c.named << ": the save was opened";
     }
+}
+
+/// Every value of a store file.
+std::map<std::string, int32_t> savedValues(const fs::path& file) {
+    std::map<std::string, int32_t> values;
+    auto store = engine::openSqliteStore(file.string());
+    for (const char* key : {"coin", "spa", "DBCOUNT", "DBDAY", "ARRVAL"})
+        values[key] = store->getIntegerForKey(key, -12345);
+    return values;
+}
+
+TEST(HeadlessRuns, WithoutStoreStartFreshAndLeaveTheRealSaveAlone) {
+    // The README's and the docs' kinds of example: a plain run, a scripted start with values set, a capture.
+    const std::vector<std::vector<std::string>> examples = {
+        {"--until", "2"},
+        {"--start", "Scene_DressUp", "--set", "spa=1", "--set", "coin=60", "--until", "2"},
+        {"--start", "Scene_Spa", "--set", "spa=2", "--until", "2", "--capture", "CAPTURES"},
+    };
+    for (bool saveExists : {true, false}) {
+        for (const auto& example : examples) {
+            ScratchDir home, out;
+            fs::path save = home.path / "furbellia" / "furbellia.sqlite";
+            if (saveExists) {
+                fs::create_directories(save.parent_path());
+                auto store = engine::openSqliteStore(save.string());
+                store->setIntegerForKey("coin", 20);
+                store->setIntegerForKey("spa", 0);
+            }
+            auto before = saveExists ? savedValues(save) : std::map<std::string, int32_t>{};
+            std::vector<std::string> args = {"--headless", "--assets", kAssets, "--trace",
+                                             (out.path / "trace.jsonl").string()};
+            for (const auto& a : example)
+                args.push_back(a == "CAPTURES" ? out.path.string() : a);
+            auto run =
+                e2e::runBinary(args, {"XDG_DATA_HOME=" + home.path.string(), "HOME=" + home.path.string()});
+            ASSERT_EQ(run.status, 0) << run.errors;
+            if (saveExists)
+                EXPECT_EQ(savedValues(save), before) << example[1] << ": the real save was changed";
+            else
+                EXPECT_FALSE(fs::exists(home.path / "furbellia")) << example[1] << ": a save was made";
+        }
+    }
+}
+
+TEST(HeadlessRuns, WithoutStoreDoNotReadTheRealSave) {
+    ScratchDir home;
+    fs::path save = home.path / "furbellia" / "furbellia.sqlite";
+    fs::create_directories(save.parent_path());
+    engine::openSqliteStore(save.string())->setIntegerForKey("coin", 4321);
+    auto coinShown = [&](std::vector<std::string> extra) {
+        ScratchDir out;
+        auto script = out.path / "dump.txt";
+        std::ofstream(script) << "at 1 dump\n";
+        std::vector<std::string> args = {
+            "--headless",    "--assets",      kAssets,
+            "--start",       "Scene_DressUp", "--script",
+            script.string(), "--trace",       (out.path / "trace.jsonl").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        auto run = e2e::runBinary(args, {"XDG_DATA_HOME=" + home.path.string()});
+        EXPECT_EQ(run.status, 0) << run.errors;
+        std::stringstream trace;
+        trace << std::ifstream(out.path / "trace.jsonl").rdbuf();
+        return trace.str().find("\"text\":\"4321\"") != std::string::npos;
+    };
+    EXPECT_FALSE(coinShown({})) << "a headless run without --store played on the real save";
+    EXPECT_TRUE(coinShown({"--store", save.string()})) << "--store names the save to play on";
 }
 
 } // namespace
