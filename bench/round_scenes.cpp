@@ -13,6 +13,7 @@
 //   --two-cores: runs as a small computer without a graphics card would: this process on cores 0 and 1
 //   only, and the software GL driver (llvmpipe) with two drawing threads (LP_NUM_THREADS=2).
 //   --part: only the named parts (repeatable); all three by default.
+//   --whole-frames: every frame drawn whole, as before the window kept its frames.
 
 #include "app/NativeEntry.h"
 #include "engine/automation/Script.h"
@@ -44,6 +45,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 const std::string kAssets = FURBELLIA_ASSETS_DIR;
+/// Frames kept and drawn again only where they change, as the window does; off with --whole-frames.
+bool keptFrames = true;
 
 double msSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
@@ -82,6 +85,7 @@ double frame(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl) {
     director->mainLoop();
     renderer.beginFrame();
     director->drawScene(renderer);
+    renderer.endFrame();
     Uint32 pixel = 0;
     SDL_Rect one{0, 0, 1, 1};
     SDL_RenderReadPixels(sdl, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
@@ -178,6 +182,7 @@ void creation(SDL_Renderer* sdl, int runs) {
             // once more with those caches full.
             freshServices();
             engine::sdl::SdlRenderer renderer(sdl, {1096, 640});
+            renderer.setRetained(keptFrames);
             for (bool warm : {false, true}) {
                 auto start = Clock::now();
                 auto scene = engine::SceneRegistry::create(name);
@@ -220,6 +225,8 @@ int main(int argc, char** argv) {
         std::string arg = argv[i];
         if (arg == "--two-cores") {
             twoCores = true;
+        } else if (arg == "--whole-frames") {
+            keptFrames = false;
         } else if (arg == "--part" && i + 1 < argc) {
             parts.insert(argv[++i]);
         } else if (std::atoi(arg.c_str()) > 0) {
@@ -253,11 +260,13 @@ int main(int argc, char** argv) {
     std::printf("renderer: %s%s\n\n", info.name, twoCores ? ", on cores 0 and 1 with LP_NUM_THREADS=2" : "");
     if (wanted("round")) {
         engine::sdl::SdlRenderer renderer(sdl, {1096, 640});
+        renderer.setRetained(keptFrames);
         wholeRound(renderer, sdl, false);
     }
     if (wanted("preloaded")) {
         // The same with the texture cache filled first: what is left is drawing alone.
         engine::sdl::SdlRenderer renderer(sdl, {1096, 640});
+        renderer.setRetained(keptFrames);
         wholeRound(renderer, sdl, true);
     }
     if (wanted("creation")) creation(sdl, runs);

@@ -61,7 +61,8 @@ bool PageTurn::uncovered(const Fold& fold, Size design, float scaleX, float scal
     return true;
 }
 
-void PageTurn::drawCurl(const Fold& fold, Size design, float scaleX, float scaleY) {
+void PageTurn::drawCurl(const Fold& fold, Size design, float scaleX, float scaleY,
+                        const DrawTriangles& draw) {
     const float W = design.width, H = design.height;
     const Vec2 toCorner = fold.toCorner;
     const float radius = fold.radius, line = fold.line;
@@ -82,8 +83,7 @@ void PageTurn::drawCurl(const Fold& fold, Size design, float scaleX, float scale
                             {at(s1, reach), {0, 0, 0, 0}, {0, 0}},
                             {at(s1, -reach), {0, 0, 0, 0}, {0, 0}}};
         static const int si[6] = {0, 1, 2, 0, 2, 3};
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        SDL_RenderGeometry(renderer_, nullptr, sv, 4, si, 6);
+        draw(nullptr, SDL_BLENDMODE_BLEND, sv, 4, si, 6);
     }
 
     constexpr int cols = 48, rows = 28;
@@ -149,12 +149,10 @@ void PageTurn::drawCurl(const Fold& fold, Size design, float scaleX, float scale
         bool backSide = cell.depth > pi * radius / 2;
         emit(backSide ? back : front, cell.index, backSide);
     }
-    SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_BLEND);
     if (!front.empty())
-        SDL_RenderGeometry(renderer_, target_, front.data(), static_cast<int>(front.size()), nullptr, 0);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        draw(target_, SDL_BLENDMODE_BLEND, front.data(), static_cast<int>(front.size()), nullptr, 0);
     if (!back.empty())
-        SDL_RenderGeometry(renderer_, nullptr, back.data(), static_cast<int>(back.size()), nullptr, 0);
+        draw(nullptr, SDL_BLENDMODE_BLEND, back.data(), static_cast<int>(back.size()), nullptr, 0);
 }
 
 } // namespace engine::sdl

@@ -2,7 +2,9 @@
 
 #include "engine/base/Types.h"
 
+#include <SDL_blendmode.h>
 #include <SDL_rect.h>
+#include <functional>
 #include <vector>
 
 struct SDL_Renderer;
@@ -41,9 +43,13 @@ public:
     /// the page has lifted, two pixels wider on each side; false when the page still covers all of it.
     static bool uncovered(const Fold& fold, Size design, float scaleX, float scaleY, int width, int height,
                           SDL_Rect& out);
+    /// Triangles to draw (texture null for colour only), in order.
+    using DrawTriangles =
+        std::function<void(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Vertex* vertices,
+                           int vertexCount, const int* indices, int indexCount)>;
     /// Draws the soft shadow beyond the fold and the curled page: its front from the target, its back as
     /// paper.
-    void drawCurl(const Fold& fold, Size design, float scaleX, float scaleY);
+    void drawCurl(const Fold& fold, Size design, float scaleX, float scaleY, const DrawTriangles& draw);
 
 private:
     SDL_Renderer* renderer_;

@@ -71,6 +71,7 @@ void PictureCache::retainOnly(const std::set<std::string>& keep) {
         // Missing pictures stay listed so they are not looked for (and reported) again.
         if (it->second.texture && !keep.count(it->first)) {
             SDL_DestroyTexture(it->second.texture);
+            ++generation_;
             it = pictures_.erase(it);
         } else {
             ++it;

@@ -39,6 +39,8 @@ public:
     void retainOnly(const std::set<std::string>& keep);
     /// Pictures listed, the missing ones included.
     size_t size() const { return pictures_.size(); }
+    /// Changes whenever a texture is destroyed (its address may then be used again).
+    uint64_t generation() const { return generation_; }
 
 private:
     /// Starts loading a picture piecewise; false (and the picture listed as missing) when its file cannot
@@ -53,6 +55,7 @@ private:
     /// The picture being loaded piecewise, if any.
     std::unique_ptr<TextureLoad> loading_;
     std::string loadingFile_;
+    uint64_t generation_ = 0;
 };
 
 } // namespace engine::sdl

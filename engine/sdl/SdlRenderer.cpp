@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace engine::sdl {
 
@@ -105,7 +106,9 @@ void SdlRenderer::warmUp() {
     SDL_RenderClear(renderer_);
 }
 
-SdlRenderer::~SdlRenderer() = default;
+SdlRenderer::~SdlRenderer() {
+    if (frame_) SDL_DestroyTexture(frame_);
+}
 
 void SdlRenderer::retainOnly(const PicturesInUse& inUse) {
     pictures_.retainOnly(inUse.pictures);
@@ -114,6 +117,7 @@ void SdlRenderer::retainOnly(const PicturesInUse& inUse) {
         paths.insert({text, Services::resources().pathOf(font)});
     texts_.retainOnly(paths);
     pageTurn_.drop();
+    pageShown_.forget();
 }
 
 void SdlRenderer::prefetch(const std::vector<std::string>& files) {
@@ -144,8 +148,87 @@ void SdlRenderer::beginFrame() {
     else
         w = targets_.back().width, h = targets_.back().height;
     applyTargetSize(w, h);
+    texts_.newFrame();
+    if (retained_ && targets_.empty()) {
+        mainList_.clear();
+        pageList_.clear();
+        overlayFrom_ = SIZE_MAX;
+        pageTurning_ = false;
+        recording_ = &mainList_;
+        return;
+    }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::endFrame() {
+    if (!recording_) return;
+    recording_ = nullptr;
+    const int w = width_, h = height_;
+    if (frame_ && (frameW_ != w || frameH_ != h)) {
+        SDL_DestroyTexture(frame_);
+        frame_ = nullptr;
+    }
+    if (!frame_) {
+        frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        frameW_ = w, frameH_ = h;
+        frameShown_.forget();
+        // Copied pixel for pixel onto the window.
+        if (frame_) SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
+    }
+    const uint64_t textures = pictures_.generation() + texts_.generation();
+    const bool fresh = textures != texturesSeen_;
+    texturesSeen_ = textures;
+    const size_t sceneEnd = std::min(overlayFrom_, mainList_.size());
+    if (!frame_) {
+        // No target to keep the frame in: everything straight onto the window.
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        mainList_.replay(renderer_, 0, mainList_.size());
+        return;
+    }
+    if (pageTurning_)
+        pageShown_.update(renderer_, pageTurn_.target(w, h), w, h, pageList_, pageList_.size(), fresh);
+    frameShown_.update(renderer_, frame_, w, h, mainList_, sceneEnd, fresh);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+    if (pageTurning_) {
+        // Only the part the page has lifted shows the incoming scene; the page covers the rest.
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        if (pageUncovered_.w > 0 && pageUncovered_.h > 0)
+            SDL_RenderCopy(renderer_, frame_, &pageUncovered_, &pageUncovered_);
+    } else {
+        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+    }
+    mainList_.replay(renderer_, sceneEnd, mainList_.size());
+}
+
+void SdlRenderer::setRetained(bool retained) {
+    retained_ = retained;
+    if (!retained_ && frame_) {
+        SDL_DestroyTexture(frame_);
+        frame_ = nullptr;
+    }
+}
+
+void SdlRenderer::submit(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Vertex* vertices,
+                         int vertexCount, const int* indices, int indexCount) {
+    if (recording_) {
+        recording_->addGeometry(texture, blend, vertices, vertexCount, indices, indexCount, width_, height_);
+        return;
+    }
+    if (texture)
+        SDL_SetTextureBlendMode(texture, blend);
+    else
+        SDL_SetRenderDrawBlendMode(renderer_, blend);
+    SDL_RenderGeometry(renderer_, texture, vertices, vertexCount, indices, indexCount);
+}
+
+SDL_BlendMode SdlRenderer::blendOf(SDL_Texture* texture) {
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(texture, &mode);
+    return mode;
 }
 
 void SdlRenderer::pushTarget(SDL_Texture* texture, int width, int height) {
@@ -254,7 +337,10 @@ void SdlRenderer::drawImage(const std::string& file, const TexturedQuad& whole, 
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
     else
         setBlend(tex, blend);
-    SDL_RenderGeometry(renderer_, tex, v, 4, indices, 6);
+    if (recording_)
+        recording_->addGeometry(tex, blendOf(tex), v, 4, indices, 6, width_, height_);
+    else
+        SDL_RenderGeometry(renderer_, tex, v, 4, indices, 6);
 }
 
 void SdlRenderer::drawImageBatch(const std::string& file, const std::vector<TexturedQuad>& quads,
@@ -279,8 +365,12 @@ void SdlRenderer::drawImageBatch(const std::string& file, const std::vector<Text
     vertices_.resize(n * 4);
     indices_.resize(n * 6);
     setBlend(tex, blend);
-    SDL_RenderGeometry(renderer_, tex, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                       static_cast<int>(indices_.size()));
+    if (recording_)
+        recording_->addGeometry(tex, blendOf(tex), vertices_.data(), static_cast<int>(vertices_.size()),
+                                indices_.data(), static_cast<int>(indices_.size()), width_, height_);
+    else
+        SDL_RenderGeometry(renderer_, tex, vertices_.data(), static_cast<int>(vertices_.size()),
+                           indices_.data(), static_cast<int>(indices_.size()));
 }
 
 void SdlRenderer::drawText(const std::string& text, const std::string& fontFile, float fontSize,
@@ -308,11 +398,21 @@ void SdlRenderer::drawText(const std::string& text, const std::string& fontFile,
     SDL_Vertex v[4];
     toVertices(quad, v);
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, picture->texture, v, 4, indices, 6);
+    if (recording_)
+        recording_->addGeometry(picture->texture, blendOf(picture->texture), v, 4, indices, 6, width_,
+                                height_);
+    else
+        SDL_RenderGeometry(renderer_, picture->texture, v, 4, indices, 6);
 }
 
 void SdlRenderer::fillScreen(Color4B color) {
     if (color.a == 0) return;
+    if (recording_) {
+        // A fade's layer changes every frame over a scene that mostly does not: it goes over the kept frame.
+        if (recording_ == &mainList_) overlayFrom_ = std::min(overlayFrom_, mainList_.size());
+        recording_->addFill(toSdl(color), SDL_BLENDMODE_BLEND, width_, height_);
+        return;
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     SDL_RenderFillRect(renderer_, nullptr);
@@ -328,6 +428,28 @@ void SdlRenderer::drawPageTurn(const std::function<void(Renderer&)>& drawOutgoin
         return;
     }
     const PageTurn::Fold fold = PageTurn::foldAt(design_, progress);
+    auto curl = [&](SDL_Texture* texture, SDL_BlendMode blend, const SDL_Vertex* v, int n, const int* idx,
+                    int ni) { submit(texture, blend, v, n, idx, ni); };
+    if (recording_ == &mainList_) {
+        // Kept frames: the page's picture and the incoming scene are each drawn again only where they
+        // change; the curl goes over them onto the window.
+        recording_ = &pageList_;
+        drawOutgoing(*this);
+        recording_ = &mainList_;
+        pageTurning_ = true;
+        if (PageTurn::uncovered(fold, design_, scaleX_, scaleY_, w, h, pageUncovered_)) {
+            coverActive_ = true;
+            coverDir_ = fold.toCorner;
+            coverLine_ = fold.line;
+            drawIncoming(*this);
+            coverActive_ = false;
+        } else {
+            pageUncovered_ = {0, 0, 0, 0};
+        }
+        overlayFrom_ = std::min(overlayFrom_, mainList_.size());
+        pageTurn_.drawCurl(fold, design_, scaleX_, scaleY_, curl);
+        return;
+    }
 
     // The outgoing scene is the page, so it is drawn into a picture first.
     pushTarget(page, w, h);
@@ -348,10 +470,18 @@ void SdlRenderer::drawPageTurn(const std::function<void(Renderer&)>& drawOutgoin
         coverActive_ = false;
         SDL_RenderSetClipRect(renderer_, nullptr);
     }
-    pageTurn_.drawCurl(fold, design_, scaleX_, scaleY_);
+    pageTurn_.drawCurl(fold, design_, scaleX_, scaleY_, curl);
 }
 
 bool SdlRenderer::capturePng(const std::function<void()>& draw, const std::string& path) {
+    // A capture is drawn at once into its own picture, whatever the window keeps.
+    DrawList* recording = std::exchange(recording_, nullptr);
+    bool saved = capture(draw, path);
+    recording_ = recording;
+    return saved;
+}
+
+bool SdlRenderer::capture(const std::function<void()>& draw, const std::string& path) {
     int w = static_cast<int>(design_.width), h = static_cast<int>(design_.height);
     SDL_Texture* target =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);

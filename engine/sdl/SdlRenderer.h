@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/render/Renderer.h"
+#include "engine/sdl/DrawList.h"
 #include "engine/sdl/PageTurn.h"
 #include "engine/sdl/PictureCache.h"
 #include "engine/sdl/TextPictures.h"
@@ -45,7 +46,15 @@ public:
     void prefetchStep() override;
 
     /// Starts drawing into the current target (window or texture): clears it to black and takes its size.
+    /// With kept frames, a frame for the window is recorded instead, and drawn by endFrame.
     void beginFrame();
+    /// Puts the frame recorded since beginFrame on the window (nothing to do unless frames are kept).
+    void endFrame();
+    /// Kept frames: the window's frame is kept in a texture and each frame draws again only where what it
+    /// draws differs from the frame before (a screen where a few things move costs little more than copying
+    /// it); a fade's layer and the turning page go over it. The pixels are those of drawing every frame
+    /// whole into a texture, as captures do. Off by default.
+    void setRetained(bool retained);
     /// Draws `draw` into a picture of the design size and writes it as a PNG file.
     bool capturePng(const std::function<void()>& draw, const std::string& path);
 
@@ -73,6 +82,11 @@ private:
     /// True when the quad lies entirely under the flat part of a turning page.
     bool underPage(const TexturedQuad& quad) const;
     void toVertices(const TexturedQuad& quad, SDL_Vertex* out) const;
+    bool capture(const std::function<void()>& draw, const std::string& path);
+    /// Triangles drawn now, or recorded while a kept frame is.
+    void submit(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Vertex* vertices, int vertexCount,
+                const int* indices, int indexCount);
+    static SDL_BlendMode blendOf(SDL_Texture* texture);
     void setBlend(SDL_Texture* texture, BlendFunc blend);
 
     SDL_Renderer* renderer_;
@@ -88,6 +102,18 @@ private:
     float coverLine_ = 0;
     TextPictures texts_;
     PageTurn pageTurn_;
+    /// Kept frames: the list being recorded (null when drawing at once), the window's and the turning
+    /// page's lists, where the part drawn over the kept frame begins, and the kept textures.
+    bool retained_ = false;
+    DrawList* recording_ = nullptr;
+    DrawList mainList_, pageList_;
+    size_t overlayFrom_ = 0;
+    bool pageTurning_ = false;
+    SDL_Rect pageUncovered_{0, 0, 0, 0};
+    SDL_Texture* frame_ = nullptr;
+    int frameW_ = 0, frameH_ = 0;
+    RetainedTarget frameShown_, pageShown_;
+    uint64_t texturesSeen_ = 0;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
 };

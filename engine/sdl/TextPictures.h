@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -17,6 +19,7 @@ public:
     struct Picture {
         SDL_Texture* texture;
         int width, height;
+        uint64_t frame = 0; // the last frame it was got in
     };
 
     /// Does not own the SDL renderer the textures are made with.
@@ -30,7 +33,11 @@ public:
     const Picture* get(const std::string& text, const std::string& fontPath, int pixelSize);
     /// Destroys the pictures whose (text, font path) is not in `keep`.
     void retainOnly(const std::set<std::pair<std::string, std::string>>& keep);
+    /// A new frame begins: pictures got from now on are this frame's, and are never let go of before it ends.
+    void newFrame() { ++frame_; }
     size_t size() const { return pictures_.size(); }
+    /// Changes whenever a picture is destroyed (a texture's address may then be used again).
+    uint64_t generation() const { return generation_; }
 
 private:
     struct Key {
@@ -38,10 +45,11 @@ private:
         int size;
         auto operator<=>(const Key&) const = default;
     };
-    void clear();
+    void destroyUnless(const std::function<bool(const Key&, const Picture&)>& keep);
 
     SDL_Renderer* renderer_;
     std::map<Key, Picture> pictures_;
+    uint64_t frame_ = 0, generation_ = 0;
 };
 
 } // namespace engine::sdl

@@ -91,6 +91,8 @@ Size WindowHost::frameSize() const {
 void WindowHost::createSurface(Size designSize) {
     design_ = designSize;
     renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, designSize);
+    // A small computer draws every pixel on its CPU: the window draws again only what changes.
+    renderer_->setRetained(true);
 }
 
 double WindowHost::wallSeconds() const {
@@ -200,6 +202,7 @@ Renderer* WindowHost::beginFrame() {
 }
 
 void WindowHost::present() {
+    renderer_->endFrame();
     SDL_RenderPresent(sdlRenderer_);
 }
 

@@ -1,0 +1,176 @@
+#include "engine/sdl/DrawList.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine::sdl {
+
+namespace {
+
+/// Past this many rectangles the damage is merged further: each costs a pass over the list.
+constexpr size_t kMaxDamageRects = 6;
+
+long long area(const SDL_Rect& r) {
+    return static_cast<long long>(r.w) * r.h;
+}
+
+SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect u;
+    SDL_UnionRect(&a, &b, &u);
+    return u;
+}
+
+/// Merges rectangles that overlap or lie so close that one pass over both costs little more, then the
+/// pairs that grow least, until few are left.
+void mergeDamage(std::vector<SDL_Rect>& rects) {
+    constexpr long long kSlack = 64 * 64;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < rects.size() && !merged; ++i)
+            for (size_t j = i + 1; j < rects.size() && !merged; ++j) {
+                SDL_Rect u = unite(rects[i], rects[j]);
+                if (area(u) <= area(rects[i]) + area(rects[j]) + kSlack) {
+                    rects[i] = u;
+                    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                }
+            }
+    }
+    while (rects.size() > kMaxDamageRects) {
+        size_t bi = 0, bj = 1;
+        long long best = -1;
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                long long growth = area(unite(rects[i], rects[j])) - area(rects[i]) - area(rects[j]);
+                if (best < 0 || growth < best) best = growth, bi = i, bj = j;
+            }
+        rects[bi] = unite(rects[bi], rects[bj]);
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bj));
+    }
+}
+
+} // namespace
+
+void DrawList::clear() {
+    commands_.clear();
+    vertices_.clear();
+    indices_.clear();
+}
+
+void DrawList::addGeometry(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Vertex* vertices,
+                           int vertexCount, const int* indices, int indexCount, int width, int height) {
+    if (vertexCount <= 0) return;
+    float x0 = vertices[0].position.x, x1 = x0, y0 = vertices[0].position.y, y1 = y0;
+    for (int i = 1; i < vertexCount; ++i) {
+        x0 = std::min(x0, vertices[i].position.x), x1 = std::max(x1, vertices[i].position.x);
+        y0 = std::min(y0, vertices[i].position.y), y1 = std::max(y1, vertices[i].position.y);
+    }
+    // A pixel is drawn when its centre is inside; one more on each side leaves room for any rounding.
+    SDL_Rect box{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1, 0, 0};
+    box.w = static_cast<int>(std::ceil(x1)) + 1 - box.x;
+    box.h = static_cast<int>(std::ceil(y1)) + 1 - box.y;
+    SDL_Rect all{0, 0, width, height}, bounds{};
+    if (!SDL_IntersectRect(&box, &all, &bounds)) return; // off the target: draws nothing
+    Command c{texture,
+              blend,
+              {},
+              false,
+              vertices_.size(),
+              static_cast<size_t>(vertexCount),
+              indices_.size(),
+              indices ? static_cast<size_t>(indexCount) : 0,
+              bounds};
+    vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
+    if (indices) indices_.insert(indices_.end(), indices, indices + indexCount);
+    commands_.push_back(c);
+}
+
+void DrawList::addFill(SDL_Color color, SDL_BlendMode blend, int width, int height) {
+    commands_.push_back({nullptr, blend, color, true, 0, 0, 0, 0, SDL_Rect{0, 0, width, height}});
+}
+
+bool DrawList::same(const Command& a, const DrawList& other, const Command& b) const {
+    if (a.fill != b.fill || a.texture != b.texture || a.blend != b.blend) return false;
+    if (a.fill)
+        return a.color.r == b.color.r && a.color.g == b.color.g && a.color.b == b.color.b &&
+               a.color.a == b.color.a && SDL_RectEquals(&a.bounds, &b.bounds);
+    if (a.vertexCount != b.vertexCount || a.indexCount != b.indexCount) return false;
+    return std::memcmp(&vertices_[a.firstVertex], &other.vertices_[b.firstVertex],
+                       a.vertexCount * sizeof(SDL_Vertex)) == 0 &&
+           (a.indexCount == 0 || std::memcmp(&indices_[a.firstIndex], &other.indices_[b.firstIndex],
+                                             a.indexCount * sizeof(int)) == 0);
+}
+
+void DrawList::replay(SDL_Renderer* renderer, size_t from, size_t to, const SDL_Rect* only) const {
+    for (size_t i = from; i < to && i < commands_.size(); ++i) {
+        const Command& c = commands_[i];
+        if (only && !SDL_HasIntersection(&c.bounds, only)) continue;
+        if (c.fill) {
+            SDL_SetRenderDrawBlendMode(renderer, c.blend);
+            SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
+            SDL_RenderFillRect(renderer, nullptr);
+            continue;
+        }
+        if (c.texture)
+            SDL_SetTextureBlendMode(c.texture, c.blend);
+        else
+            SDL_SetRenderDrawBlendMode(renderer, c.blend);
+        SDL_RenderGeometry(renderer, c.texture, &vertices_[c.firstVertex], static_cast<int>(c.vertexCount),
+                           c.indexCount ? &indices_[c.firstIndex] : nullptr, static_cast<int>(c.indexCount));
+    }
+}
+
+std::vector<SDL_Rect> DrawList::damage(const DrawList& before, size_t beforeEnd, const DrawList& now,
+                                       size_t end) {
+    beforeEnd = std::min(beforeEnd, before.size());
+    end = std::min(end, now.size());
+    // What both frames begin and end with draws the same pixels (over the same pixels); only the commands
+    // between differ. Commands at the same place in two runs of equal length are compared one by one, as
+    // when a few sprites move in a scene that stays.
+    size_t head = 0;
+    while (head < beforeEnd && head < end && now.same(now.commands_[head], before, before.commands_[head]))
+        ++head;
+    size_t tail = 0;
+    while (tail < beforeEnd - head && tail < end - head &&
+           now.same(now.commands_[end - 1 - tail], before, before.commands_[beforeEnd - 1 - tail]))
+        ++tail;
+    std::vector<SDL_Rect> rects;
+    size_t n = end - head - tail, m = beforeEnd - head - tail;
+    for (size_t i = 0; i < std::max(n, m); ++i) {
+        bool both = n == m;
+        if (both && now.same(now.commands_[head + i], before, before.commands_[head + i])) continue;
+        if (i < n) rects.push_back(now.commands_[head + i].bounds);
+        if (i < m) rects.push_back(before.commands_[head + i].bounds);
+    }
+    mergeDamage(rects);
+    return rects;
+}
+
+void RetainedTarget::update(SDL_Renderer* renderer, SDL_Texture* target, int width, int height,
+                            const DrawList& list, size_t end, bool fresh) {
+    fresh = fresh || target != shownTarget_ || width != shownW_ || height != shownH_;
+    SDL_SetRenderTarget(renderer, target);
+    if (fresh) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        list.replay(renderer, 0, end);
+    } else {
+        for (const SDL_Rect& r : DrawList::damage(shown_, shownEnd_, list, end)) {
+            // Clearing ignores the clip rectangle, a fill without blending does not.
+            SDL_RenderSetClipRect(renderer, &r);
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+            SDL_RenderFillRect(renderer, nullptr);
+            list.replay(renderer, 0, end, &r);
+        }
+        SDL_RenderSetClipRect(renderer, nullptr);
+    }
+    shown_ = list;
+    shownEnd_ = end;
+    shownTarget_ = target;
+    shownW_ = width, shownH_ = height;
+}
+
+} // namespace engine::sdl

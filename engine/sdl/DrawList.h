@@ -1,0 +1,68 @@
+#pragma once
+
+#include <SDL_blendmode.h>
+#include <SDL_pixels.h>
+#include <SDL_rect.h>
+#include <SDL_render.h>
+#include <cstddef>
+#include <vector>
+
+namespace engine::sdl {
+
+/// One frame's drawing for one target, recorded instead of drawn, so it can be compared with the last
+/// frame's and only what changed drawn again.
+class DrawList {
+public:
+    void clear();
+    /// Triangles (`indices` may be null: then every three vertices are one) of `texture` (null: colour
+    /// only) in a target of `width` x `height` pixels.
+    void addGeometry(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Vertex* vertices, int vertexCount,
+                     const int* indices, int indexCount, int width, int height);
+    /// The whole target filled with `color`.
+    void addFill(SDL_Color color, SDL_BlendMode blend, int width, int height);
+    size_t size() const { return commands_.size(); }
+
+    /// Draws commands `from`..`to`-1 onto the renderer's current target; with `only`, just those that may
+    /// touch it.
+    void replay(SDL_Renderer* renderer, size_t from, size_t to, const SDL_Rect* only = nullptr) const;
+
+    /// Where the first `end` commands of `now` may give other pixels than the first `beforeEnd` of `before`,
+    /// as a few rectangles (none when they draw the same).
+    static std::vector<SDL_Rect> damage(const DrawList& before, size_t beforeEnd, const DrawList& now,
+                                        size_t end);
+
+private:
+    struct Command {
+        SDL_Texture* texture;
+        SDL_BlendMode blend;
+        SDL_Color color; // of a fill
+        bool fill;
+        size_t firstVertex, vertexCount, firstIndex, indexCount;
+        SDL_Rect bounds; // every pixel the command may change
+    };
+    bool same(const Command& a, const DrawList& other, const Command& b) const;
+
+    std::vector<Command> commands_;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+};
+
+/// A target texture that shows a draw list over black and is brought up to date by drawing again only
+/// where the list changed since it was last drawn.
+class RetainedTarget {
+public:
+    /// Makes `target` (`width` x `height`) show the first `end` commands of `list`. `fresh`: what the target
+    /// holds is unknown (new, resized, or a texture the last list drew was destroyed since).
+    void update(SDL_Renderer* renderer, SDL_Texture* target, int width, int height, const DrawList& list,
+                size_t end, bool fresh);
+    /// Forgets what the target shows; its next update draws everything.
+    void forget() { shownTarget_ = nullptr; }
+
+private:
+    DrawList shown_;
+    size_t shownEnd_ = 0;
+    SDL_Texture* shownTarget_ = nullptr;
+    int shownW_ = 0, shownH_ = 0;
+};
+
+} // namespace engine::sdl

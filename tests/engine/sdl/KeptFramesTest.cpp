@@ -1,0 +1,161 @@
+// The window keeps its frame and draws again only where it changed (SdlRenderer::setRetained). Every frame so
+// drawn must hold exactly the pixels of the same frame drawn whole, as a capture draws it, through moving and
+// appearing pictures, a changing label, particles, a fade and a page turn, on each of SDL's renderers.
+#include "engine/actions/Actions.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Sprite.h"
+#include "engine/sdl/SdlFonts.h"
+#include "engine/sdl/SdlRenderer.h"
+#include "engine/services/Services.h"
+#include "engine/testing/HeadlessEngine.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+const std::string kData = std::string(FURBELLIA_SOURCE_DIR) + "/tests/engine/sdl/data";
+
+/// A background, a card turning, one sliding across and one that blinks in and out, a label whose text
+/// changes, and a particle burst.
+std::unique_ptr<engine::Scene> busyScene(const std::string& name, float shift) {
+    using namespace engine;
+    auto scene = Scene::create(name);
+    auto* back = scene->addChild(Sprite::create("back.png"), -1);
+    back->setPosition(548, 320);
+    back->setScale(1096 / 64.0f, 640 / 64.0f);
+    auto* turning = scene->addChild(Sprite::create("box.png"));
+    turning->setPosition(200 + shift, 400);
+    turning->setScale(2);
+    turning->runAction(RepeatForever::create(RotateBy::create(1, 360)));
+    auto* sliding = scene->addChild(Sprite::create("box.png"));
+    sliding->setPosition(100, 150);
+    sliding->setOpacity(150);
+    sliding->runAction(MoveBy::create(1.5f, {800, 60}));
+    auto* blinking = scene->addChild(Sprite::create("box.png"));
+    blinking->setPosition(900 - shift, 500);
+    blinking->runAction(RepeatForever::create(
+        Sequence::create(DelayTime::create(0.3), Hide::create(), DelayTime::create(0.2), Show::create())));
+    auto* label = scene->addChild(Label::createWithTTF("0", "label.ttf", 40));
+    label->setPosition(548, 590);
+    label->runAction(RepeatForever::create(Sequence::create(
+        DelayTime::create(0.25),
+        CallFunc::create([label] { label->setString(std::to_string(std::stoi(label->getString()) + 7)); }))));
+    auto* burst = scene->addChild(ParticleSystem::create("gravity.plist"));
+    burst->setPosition(700, 250);
+    return scene;
+}
+
+SDL_Surface* loadRgba(const std::string& file) {
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    return rgba;
+}
+
+class KeptFrames : public testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        software_ = std::string(GetParam()) == "software";
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, software_ ? "0" : "1");
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window_ = SDL_CreateWindow("kept", 0, 0, 1096, 640, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window_, nullptr) << SDL_GetError();
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, GetParam());
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+        sdl_ = SDL_CreateRenderer(window_, -1,
+                                  SDL_RENDERER_TARGETTEXTURE |
+                                      (software_ ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED));
+        if (!sdl_) GTEST_SKIP() << "no " << GetParam() << " renderer here: " << SDL_GetError();
+        auto resources = std::make_unique<engine::FileResources>(kData);
+        resources->setTextMeasurer(&engine::sdl::measureText);
+        engine::Services::setResources(std::move(resources));
+        renderer_ = std::make_unique<engine::sdl::SdlRenderer>(sdl_, engine::Size(1096, 640));
+        renderer_->setRetained(true);
+        shot_ =
+            std::filesystem::temp_directory_path() / ("furbellia-kept-" + std::to_string(getpid()) + ".png");
+    }
+    void TearDown() override {
+        renderer_.reset();
+        if (sdl_) SDL_DestroyRenderer(sdl_);
+        if (window_) SDL_DestroyWindow(window_);
+        engine::sdl::closeFonts();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        std::filesystem::remove(shot_);
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
+    }
+
+    /// Draws the frame as the window does and whole as a capture does; the largest difference in a colour
+    /// channel of any pixel.
+    int frameDifference() {
+        auto* director = engine::Director::getInstance();
+        renderer_->beginFrame();
+        director->drawScene(*renderer_);
+        renderer_->endFrame();
+        std::vector<Uint8> window(1096 * 640 * 4);
+        EXPECT_EQ(SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, window.data(), 1096 * 4), 0);
+        SDL_RenderPresent(sdl_);
+        EXPECT_TRUE(renderer_->capturePng([&] { director->drawScene(*renderer_); }, shot_.string()));
+        SDL_Surface* whole = loadRgba(shot_.string());
+        if (!whole) return 256;
+        int worst = 0;
+        for (int y = 0; y < 640; ++y) {
+            const Uint8* a = window.data() + y * 1096 * 4;
+            const Uint8* b = static_cast<const Uint8*>(whole->pixels) + y * whole->pitch;
+            for (int x = 0; x < 1096 * 4; ++x)
+                if (x % 4 != 3) worst = std::max(worst, std::abs(a[x] - b[x]));
+        }
+        SDL_FreeSurface(whole);
+        return worst;
+    }
+
+    engine::HeadlessEngine headless_;
+    bool software_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<engine::sdl::SdlRenderer> renderer_;
+    std::filesystem::path shot_;
+};
+
+TEST_P(KeptFrames, EveryFrameHasThePixelsOfTheFrameDrawnWhole) {
+    auto* director = engine::Director::getInstance();
+    headless_.runScene(busyScene("First", 0));
+    // The turning page's shadow and curl go over the kept frame straight onto the window, which the GL
+    // renderer draws upside down from a texture: a pixel along the fold may round one level apart there.
+    struct Step {
+        const char* what;
+        int frames;
+        int tolerance;
+        std::function<void()> before;
+    };
+    const std::vector<Step> steps = {
+        {"the first screen running", 40, 0, [] {}},
+        {"a fade to the second", 70, 0,
+         [&] { director->replaceScene(busyScene("Second", 120), engine::Transition::fade(1)); }},
+        {"a page turn back to a first", 65, software_ ? 0 : 1,
+         [&] { director->replaceScene(busyScene("First again", 40), engine::Transition::pageTurn(1)); }},
+        {"the first again running", 30, 0, [] {}},
+    };
+    for (const Step& step : steps) {
+        step.before();
+        for (int f = 0; f < step.frames; f += 5) {
+            headless_.advanceFrames(5);
+            EXPECT_LE(frameDifference(), step.tolerance) << step.what << ", frame " << f;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, KeptFrames, testing::Values("software", "opengl"));
+
+} // namespace
