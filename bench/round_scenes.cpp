@@ -14,6 +14,7 @@
 //   only, and the software GL driver (llvmpipe) with two drawing threads (LP_NUM_THREADS=2).
 //   --part: only the named parts (repeatable); all three by default.
 //   --whole-frames: every frame drawn whole, as before the window kept its frames.
+//   --slow MS: also lists every frame of the round that took longer than MS.
 
 #include "app/NativeEntry.h"
 #include "engine/automation/Script.h"
@@ -47,6 +48,8 @@ using Clock = std::chrono::steady_clock;
 const std::string kAssets = FURBELLIA_ASSETS_DIR;
 /// Frames kept and drawn again only where they change, as the window does; off with --whole-frames.
 bool keptFrames = true;
+/// Frames longer than this are listed one by one (0: none).
+double listSlowerThan = 0;
 
 double msSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
@@ -142,6 +145,9 @@ void wholeRound(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl, bool prel
         double ms = frame(renderer, sdl);
         times[scene].push_back(ms);
         inOrder.push_back(ms);
+        if (listSlowerThan > 0 && ms > listSlowerThan)
+            std::printf("  slow frame %5llu at %7.2f s: %6.2f ms, %s\n", static_cast<unsigned long long>(f),
+                        static_cast<double>(f) / 60.0, ms, scene.c_str());
         if (ms > worst[scene].ms) worst[scene] = {ms, static_cast<double>(f) / 60.0};
     }
     auto over = [](const std::vector<double>& v) {
@@ -225,6 +231,8 @@ int main(int argc, char** argv) {
         std::string arg = argv[i];
         if (arg == "--two-cores") {
             twoCores = true;
+        } else if (arg == "--slow" && i + 1 < argc) {
+            listSlowerThan = std::atof(argv[++i]);
         } else if (arg == "--whole-frames") {
             keptFrames = false;
         } else if (arg == "--part" && i + 1 < argc) {

@@ -122,6 +122,22 @@ void DrawList::replay(SDL_Renderer* renderer, size_t from, size_t to, const SDL_
     }
 }
 
+size_t DrawList::commonHead(const DrawList& before, size_t beforeEnd, const DrawList& now, size_t end) {
+    beforeEnd = std::min(beforeEnd, before.size());
+    end = std::min(end, now.size());
+    size_t head = 0;
+    while (head < beforeEnd && head < end && now.same(now.commands_[head], before, before.commands_[head]))
+        ++head;
+    return head;
+}
+
+long long DrawList::area(const std::vector<SDL_Rect>& rects) {
+    long long sum = 0;
+    for (const SDL_Rect& r : rects)
+        sum += engine::sdl::area(r);
+    return sum;
+}
+
 std::vector<SDL_Rect> DrawList::damage(const DrawList& before, size_t beforeEnd, const DrawList& now,
                                        size_t end) {
     beforeEnd = std::min(beforeEnd, before.size());
@@ -129,9 +145,7 @@ std::vector<SDL_Rect> DrawList::damage(const DrawList& before, size_t beforeEnd,
     // What both frames begin and end with draws the same pixels (over the same pixels); only the commands
     // between differ. Commands at the same place in two runs of equal length are compared one by one, as
     // when a few sprites move in a scene that stays.
-    size_t head = 0;
-    while (head < beforeEnd && head < end && now.same(now.commands_[head], before, before.commands_[head]))
-        ++head;
+    const size_t head = commonHead(before, beforeEnd, now, end);
     size_t tail = 0;
     while (tail < beforeEnd - head && tail < end - head &&
            now.same(now.commands_[end - 1 - tail], before, before.commands_[beforeEnd - 1 - tail]))

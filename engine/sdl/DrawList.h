@@ -30,6 +30,10 @@ public:
     /// as a few rectangles (none when they draw the same).
     static std::vector<SDL_Rect> damage(const DrawList& before, size_t beforeEnd, const DrawList& now,
                                         size_t end);
+    /// How many commands the two lists begin with alike.
+    static size_t commonHead(const DrawList& before, size_t beforeEnd, const DrawList& now, size_t end);
+    /// The pixels of some rectangles, overlaps counted twice.
+    static long long area(const std::vector<SDL_Rect>& rects);
 
 private:
     struct Command {

@@ -179,7 +179,18 @@ void SdlRenderer::endFrame() {
     const uint64_t textures = pictures_.generation() + texts_.generation();
     const bool fresh = textures != texturesSeen_;
     texturesSeen_ = textures;
-    const size_t sceneEnd = std::min(overlayFrom_, mainList_.size());
+    size_t sceneEnd = std::min(overlayFrom_, mainList_.size());
+    {
+        // When what changed since the last frame covers most of it (a popup's shade fading in, a burst
+        // over the whole screen), only what stays beneath is kept; the rest goes over it each frame, as a
+        // fade's layer does.
+        const size_t whole = sceneEnd;
+        if (!fresh && DrawList::area(DrawList::damage(lastScene_, lastSceneEnd_, mainList_, whole)) >
+                          static_cast<long long>(w) * h * 2 / 5)
+            sceneEnd = DrawList::commonHead(lastScene_, lastSceneEnd_, mainList_, whole);
+        lastScene_ = mainList_;
+        lastSceneEnd_ = whole;
+    }
     if (!frame_) {
         // No target to keep the frame in: everything straight onto the window.
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);

@@ -113,6 +113,9 @@ private:
     SDL_Texture* frame_ = nullptr;
     int frameW_ = 0, frameH_ = 0;
     RetainedTarget frameShown_, pageShown_;
+    /// The window's scene part of the last frame, whether kept whole or not.
+    DrawList lastScene_;
+    size_t lastSceneEnd_ = 0;
     uint64_t texturesSeen_ = 0;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
