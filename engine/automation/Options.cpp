@@ -21,42 +21,13 @@ bool parseInt(const std::string& text, int& out) {
     return true;
 }
 
-bool parseSeed(const std::string& text, std::uint64_t& out) {
-    if (text.empty() || text.size() > 20) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    errno = 0;
-    char* end = nullptr;
-    unsigned long long v = std::strtoull(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0') return false;
-    out = v;
-    return true;
-}
-
-bool isLeapYear(int y) {
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-bool parseDate(const std::string& text, Date& out) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-    for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
-        if (text[i] < '0' || text[i] > '9') return false;
-    int y = std::stoi(text.substr(0, 4)), m = std::stoi(text.substr(5, 2)), d = std::stoi(text.substr(8, 2));
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (m < 1 || m > 12 || d < 1) return false;
-    int maxDay = days[m - 1] + (m == 2 && isLeapYear(y) ? 1 : 0);
-    if (d > maxDay) return false;
-    out = {y, m, d};
-    return true;
-}
-
 } // namespace
 
 const char* usageText() {
     return "usage: furbellia [--assets DIR] [--store FILE] [--set KEY=VALUE]... [--headless] [--script "
            "FILE]\n"
            "                 [--record FILE] [--trace FILE|-] [--capture DIR] [--until SECONDS]\n"
-           "                 [--date YYYY-MM-DD] [--start SCENE_NAME] [--seed N]\n"
+           "                 [--date YYYY-MM-DD] [--start SCENE_NAME] [--seed N] [--write-store]\n"
            "                 [--help] [--version]\n";
 }
 
@@ -72,8 +43,8 @@ const char* helpText() {
         "  --set KEY=VALUE      writes a 32-bit integer into the store before the game starts (repeatable)\n"
         "  --headless           no window, no sound device; 1/60 s of virtual time a frame, as fast as it "
         "can\n"
-        "  --script FILE        timed input, one command a line\n"
-        "  --record FILE        writes this run's input as a script\n"
+        "  --script FILE        timed input, one command a line (a recording's header sets the start)\n"
+        "  --record FILE        writes this run's start and input as a script\n"
         "  --trace FILE|-       JSON Lines of what the game did (- is stdout)\n"
         "  --capture DIR        where captures go; a headless run also keeps its last frame as end.png\n"
         "  --until SECONDS      quits with status 0 at that virtual time\n"
@@ -81,6 +52,7 @@ const char* helpText() {
         "  --seed N             seeds the game's random numbers (default: 1 headless, the wall clock in the "
         "window)\n"
         "  --start SCENE_NAME   begins at that screen instead of the home screen\n"
+        "  --write-store        a recording replays on the --store file instead of a copy in memory\n"
         "  --help               prints this and exits\n"
         "  --version            prints the version and exits\n";
     return text.c_str();
@@ -115,11 +87,12 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             return std::nullopt;
         };
 
-        if (arg == "--headless" || arg == "--help" || arg == "--version") {
+        if (arg == "--headless" || arg == "--help" || arg == "--version" || arg == "--write-store") {
             if (hasInlineValue) return bad("takes no value");
-            bool& flag = arg == "--headless" ? options.headless
-                         : arg == "--help"   ? options.help
-                                             : options.version;
+            bool& flag = arg == "--headless"  ? options.headless
+                         : arg == "--help"    ? options.help
+                         : arg == "--version" ? options.version
+                                              : options.writeStore;
             flag = true;
             continue;
         }

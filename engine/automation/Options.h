@@ -15,6 +15,9 @@ struct Options {
     std::string assetsDir;
     std::string storePath; // empty: the window's real save, a fresh store in memory headless
     std::vector<std::pair<std::string, int>> sets;
+    /// --write-store: a recording that names its saved values replays on the --store file (those values
+    /// written into it first) instead of a copy in memory.
+    bool writeStore = false;
     bool headless = false;
     std::string scriptPath;
     std::string recordPath;

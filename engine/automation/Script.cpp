@@ -1,10 +1,13 @@
 #include "engine/automation/Script.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <numbers>
+#include <set>
 #include <sstream>
 
 namespace engine::automation {
@@ -28,6 +31,50 @@ bool parsePositiveInt(const std::string& text, int& out) {
     return out > 0;
 }
 
+bool plainKeyChar(unsigned char c) {
+    return c > ' ' && c < 0x7f && c != '#' && c != '%' && c != '=';
+}
+
+std::string encodeKey(const std::string& key) {
+    std::string out;
+    for (unsigned char c : key) {
+        if (plainKeyChar(c)) {
+            out += static_cast<char>(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+bool decodeKey(const std::string& text, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[i + 1])) ||
+            !std::isxdigit(static_cast<unsigned char>(text[i + 2])))
+            return false;
+        out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+        i += 2;
+    }
+    return !out.empty();
+}
+
+bool parseInt32(const std::string& text, int32_t& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < INT32_MIN || v > INT32_MAX) return false;
+    out = static_cast<int32_t>(v);
+    return true;
+}
+
 std::string formatPoint(Vec2 p) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.2f %.2f", p.x, p.y);
@@ -35,6 +82,44 @@ std::string formatPoint(Vec2 p) {
 }
 
 } // namespace
+
+bool parseSeed(const std::string& text, std::uint64_t& out) {
+    if (text.empty() || text.size() > 20) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    errno = 0;
+    char* end = nullptr;
+    unsigned long long v = std::strtoull(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0') return false;
+    out = v;
+    return true;
+}
+
+namespace {
+bool isLeapYear(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+} // namespace
+
+bool parseDate(const std::string& text, Date& out) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+    for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (text[i] < '0' || text[i] > '9') return false;
+    int y = std::stoi(text.substr(0, 4)), m = std::stoi(text.substr(5, 2)), d = std::stoi(text.substr(8, 2));
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (m < 1 || m > 12 || d < 1) return false;
+    int maxDay = days[m - 1] + (m == 2 && isLeapYear(y) ? 1 : 0);
+    if (d > maxDay) return false;
+    out = {y, m, d};
+    return true;
+}
+
+std::string formatDate(Date date) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", date.year, date.month, date.day);
+    return buffer;
+}
 
 uint64_t frameForTime(double seconds) {
     double f = std::ceil(seconds * kFramesPerSecond - 0.006);
@@ -69,6 +154,8 @@ std::optional<Script> parseScript(const std::string& text, std::string& error) {
         size_t sub;
     };
     std::vector<Ordered> all;
+    ScriptHeader header;
+    std::set<std::string> headerSeen;
     std::istringstream in(text);
     std::string raw;
     size_t lineNo = 0;
@@ -85,8 +172,37 @@ std::optional<Script> parseScript(const std::string& text, std::string& error) {
             error = "line " + std::to_string(lineNo) + ": " + why + ": '" + raw + "'";
             return std::nullopt;
         };
+        if (w[0] == "start" || w[0] == "date" || w[0] == "seed" || w[0] == "saved") {
+            if (!all.empty()) return fail("'" + w[0] + "' belongs before the first timed command");
+            if (!headerSeen.insert(w[0]).second) return fail("'" + w[0] + "' is given twice");
+            ScriptHeader& h = header;
+            if (w[0] == "start") {
+                if (w.size() != 2) return fail("start needs SCENE_NAME");
+                h.startScene = w[1];
+            } else if (w[0] == "date") {
+                Date date;
+                if (w.size() != 2 || !parseDate(w[1], date)) return fail("date needs YYYY-MM-DD");
+                h.date = date;
+            } else if (w[0] == "seed") {
+                std::uint64_t seed = 0;
+                if (w.size() != 2 || !parseSeed(w[1], seed)) return fail("seed needs a whole number");
+                h.seed = seed;
+            } else {
+                h.saved.emplace();
+                for (size_t i = 1; i < w.size(); ++i) {
+                    auto eq = w[i].find('=');
+                    std::string key;
+                    int32_t value = 0;
+                    if (eq == std::string::npos || !decodeKey(w[i].substr(0, eq), key) ||
+                        !parseInt32(w[i].substr(eq + 1), value))
+                        return fail("saved needs KEY=VALUE pairs (32-bit values)");
+                    (*h.saved)[key] = value;
+                }
+            }
+            continue;
+        }
         double t = 0;
-        if (w[0] != "at") return fail("expected 'at SECONDS COMMAND ...'");
+        if (w[0] != "at") return fail("expected 'at SECONDS COMMAND ...' or a header line");
         if (w.size() < 3) return fail("missing command");
         if (!parseSeconds(w[1], t)) return fail("bad time '" + w[1] + "'");
         const std::string& cmd = w[2];
@@ -172,6 +288,7 @@ std::optional<Script> parseScript(const std::string& text, std::string& error) {
         return a.sub < b.sub;
     });
     Script script;
+    script.header = std::move(header);
     for (auto& o : all)
         script.steps.push_back(std::move(o.step));
     return script;
@@ -182,6 +299,24 @@ bool ScriptRecorder::open(const std::string& path) {
     file_ = std::fopen(path.c_str(), "w");
     if (file_) std::fputs("# recorded by furbellia --record; replay with --headless --script\n", file_);
     return file_ != nullptr;
+}
+
+void ScriptRecorder::writeHeader(const ScriptHeader& header) {
+    if (!file_) return;
+    if (!header.startScene.empty()) std::fprintf(file_, "start %s\n", header.startScene.c_str());
+    if (header.date) std::fprintf(file_, "date %s\n", formatDate(*header.date).c_str());
+    if (header.seed) std::fprintf(file_, "seed %llu\n", static_cast<unsigned long long>(*header.seed));
+    if (header.saved) {
+        std::string line = "saved";
+        for (const auto& [key, value] : *header.saved) {
+            line += ' ';
+            line += encodeKey(key);
+            line += '=';
+            line += std::to_string(value);
+        }
+        std::fprintf(file_, "%s\n", line.c_str());
+    }
+    std::fflush(file_);
 }
 
 ScriptRecorder::~ScriptRecorder() {

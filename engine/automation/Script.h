@@ -1,9 +1,11 @@
 #pragma once
 
 #include "engine/base/Types.h"
+#include "engine/services/Clock.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +22,24 @@ uint64_t frameForTime(double seconds);
 /// A number of seconds: finite and >= 0.
 bool parseSeconds(const std::string& text, double& out);
 
+/// A calendar day written YYYY-MM-DD (a real day: no 30 February).
+bool parseDate(const std::string& text, Date& out);
+std::string formatDate(Date date);
+
+/// A whole number from 0 to 2^64 - 1, as a random seed is written.
+bool parseSeed(const std::string& text, std::uint64_t& out);
+
+/// How a run began, at the top of its recording, so that a replay begins the same way on any machine and any
+/// save: `start SCENE`, `date YYYY-MM-DD`, `seed N` and `saved KEY=VALUE ...` (every saved value at launch;
+/// keys with a space, '#', '%' or '=' in them are written with %XX).
+struct ScriptHeader {
+    std::string startScene; // empty: the scene the launch runs
+    std::optional<Date> date;
+    std::optional<std::uint64_t> seed;
+    /// When present (even empty), the run starts from exactly these saved values.
+    std::optional<std::map<std::string, int32_t>> saved;
+};
+
 /// One thing the runner does at the start of a frame.
 struct ScriptStep {
     enum class Kind { Down, Move, Up, Cancel, KeyBack, Capture, Dump, Background, Foreground, Quit };
@@ -31,6 +51,7 @@ struct ScriptStep {
 
 /// A parsed input script, expanded into steps sorted by frame (steps of one frame keep the script's order).
 struct Script {
+    ScriptHeader header;
     std::vector<ScriptStep> steps;
     uint64_t lastFrame() const { return steps.empty() ? 0 : steps.back().frame; }
 };
@@ -44,6 +65,8 @@ public:
     bool open(const std::string& path);
     bool isOpen() const { return file_ != nullptr; }
     ~ScriptRecorder();
+    /// Writes how the run began; before the first step.
+    void writeHeader(const ScriptHeader& header);
     /// Writes one step at the frame it ran in.
     void record(uint64_t frame, const ScriptStep& step);
     void close();

@@ -67,6 +67,7 @@ FrameLoop::FrameLoop(Host& host, automation::Options options, automation::Script
 FrameLoop::~FrameLoop() = default;
 
 int FrameLoop::start(const std::function<void()>& createApplication) {
+    automation::takeHeader(options_, script_.header);
     if (!options_.recordPath.empty() && !recorder_.open(options_.recordPath))
         return usageError("option --record: cannot write '" + options_.recordPath + "'");
     if (!options_.captureDir.empty()) {
@@ -108,7 +109,8 @@ int FrameLoop::launch() {
     resources->setTextMeasurer(host_.textMeasurer());
     Services::setResources(std::move(resources));
 
-    Services::setStore(automation::openRunStore(options_, host_.saveFolder()));
+    std::string storePath = automation::runStorePath(options_, script_.header, host_.saveFolder());
+    Services::setStore(automation::openRunStore(options_, script_.header, storePath));
 
     Services::setAudio(host_.createAudio());
     auto platform = std::make_unique<Platform>(host_);
@@ -123,6 +125,16 @@ int FrameLoop::launch() {
             : 1);
     Services::random().seed(seed);
     log("random", "seed " + std::to_string(seed));
+    if (recorder_.isOpen()) {
+        // Everything the game may read before the first input, so the recording replays the same on any
+        // machine and any save.
+        automation::ScriptHeader header;
+        header.startScene = options_.startScene;
+        header.date = today();
+        header.seed = seed;
+        header.saved = automation::savedValues(Services::store(), storePath);
+        recorder_.writeHeader(header);
+    }
 
     app_ = Application::getInstance();
     if (!app_) {

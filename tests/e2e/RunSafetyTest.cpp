@@ -113,4 +113,26 @@ TEST(HeadlessRuns, WithoutStoreDoNotReadTheRealSave) {
     EXPECT_TRUE(coinShown({"--store", save.string()})) << "--store names the save to play on";
 }
 
+TEST(Replays, WriteToTheStoreOnlyWhenAsked) {
+    // A recording that began on coin=90; the file named by --store holds coin=20.
+    for (bool asked : {false, true}) {
+        ScratchDir dir;
+        auto file = dir.path / "named.sqlite";
+        engine::openSqliteStore(file.string())->setIntegerForKey("coin", 20);
+        auto script = dir.path / "recorded.txt";
+        std::ofstream(script) << "start Scene_DressUp\nsaved coin=90 spa=1\nat 1 dump\n";
+        std::vector<std::string> args = {"--headless",    "--assets",    kAssets,
+                                         "--store",       file.string(), "--script",
+                                         script.string(), "--trace",     (dir.path / "trace.jsonl").string()};
+        if (asked) args.push_back("--write-store");
+        auto run = e2e::runBinary(args);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        std::stringstream trace;
+        trace << std::ifstream(dir.path / "trace.jsonl").rdbuf();
+        EXPECT_NE(trace.str().find("\"text\":\"90\""), std::string::npos)
+            << "the replay began on another balance";
+        EXPECT_EQ(savedValues(file).at("coin"), asked ? 90 : 20) << (asked ? "asked" : "not asked");
+    }
+}
+
 } // namespace

@@ -145,6 +145,15 @@ TEST(AutomationScript, MalformedLinesAreNamedByNumber) {
         {"at 1 dump now", "dump"},
         {"at -1 quit", "bad time"},
         {"at 1", "missing command"},
+        {"seed 12x", "line 1: seed needs a whole number"},
+        {"seed -1", "seed needs a whole number"},
+        {"date 2023-02-29", "date needs YYYY-MM-DD"},
+        {"start", "start needs SCENE_NAME"},
+        {"saved coin", "saved needs KEY=VALUE"},
+        {"saved coin=2147483648", "saved needs KEY=VALUE"},
+        {"saved %4=1", "saved needs KEY=VALUE"},
+        {"seed 1\nseed 2", "line 2: 'seed' is given twice"},
+        {"at 1 tap 1 2\nstart Scene_Spa", "line 2: 'start' belongs before the first timed command"},
     };
     for (const auto& [text, named] : cases) {
         std::string error;
@@ -184,6 +193,41 @@ TEST(AutomationScript, RecordedLinesReplayOnTheirFrameWithTheSamePoints) {
         EXPECT_EQ(replay->steps[i].point, live[i].point); // exactly the floats the live run dispatched
     }
     std::filesystem::remove(path);
+}
+
+TEST(AutomationScript, ARecordedHeaderReadsBackAsWritten) {
+    using engine::automation::ScriptHeader;
+    ScriptHeader full;
+    full.startScene = "Scene_DressUp";
+    full.date = engine::Date{2024, 2, 29};
+    full.seed = 18446744073709551615ull;
+    full.saved = std::map<std::string, int32_t>{
+        {"coin", 2147483647}, {"ARRVAL", -2147483647 - 1}, {"odd key=#%", 7}, {"\t", 0}};
+    ScriptHeader emptySave;
+    emptySave.saved.emplace(); // a run that began on a fresh save
+    const ScriptHeader cases[] = {full, emptySave, ScriptHeader{}};
+    for (const auto& header : cases) {
+        auto path = std::filesystem::temp_directory_path() /
+                    ("furbellia-header-test-" + std::to_string(getpid()) + ".txt");
+        engine::automation::ScriptRecorder recorder;
+        ASSERT_TRUE(recorder.open(path.string()));
+        recorder.writeHeader(header);
+        recorder.record(30, {30, K::Down, {1, 2}, {}});
+        recorder.close();
+        std::stringstream text;
+        text << std::ifstream(path).rdbuf();
+        std::filesystem::remove(path);
+
+        std::string error;
+        auto replay = engine::automation::parseScript(text.str(), error);
+        ASSERT_TRUE(replay) << error << "\n" << text.str();
+        EXPECT_EQ(replay->header.startScene, header.startScene) << text.str();
+        EXPECT_EQ(replay->header.date, header.date) << text.str();
+        EXPECT_EQ(replay->header.seed, header.seed) << text.str();
+        EXPECT_EQ(replay->header.saved, header.saved) << text.str();
+        ASSERT_EQ(replay->steps.size(), 1u);
+        EXPECT_EQ(replay->steps[0].frame, 30u);
+    }
 }
 
 } // namespace

@@ -2,8 +2,11 @@
 // with --record replays headless to the same trace.
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/SceneRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/sdl/DesktopMain.h"
+#include "engine/services/Clock.h"
+#include "engine/services/KeyValueStore.h"
 #include "engine/services/Services.h"
 
 #include <SDL.h>
@@ -80,6 +83,10 @@ public:
             if (key == engine::KeyCode::Back) store("back", 1);
         };
         engine::Director::getInstance()->getEventDispatcher().addKeyboardListener(keys, this);
+        // What the run began with, as the trace shows it: a value of the save, the day and a random number.
+        store("savedBase", static_cast<float>(engine::Services::store().getIntegerForKey("base")));
+        store("today", static_cast<float>(engine::today().day));
+        store("chance", static_cast<float>(engine::Services::random().between(0, 99999)));
         schedule([](float) { engine::Services::audio().play("tick.mp3", false, 0.5f); }, 0.25f, "tick");
         schedule(
             [](float) {
@@ -104,6 +111,13 @@ public:
         layer->init();
         scene->addChild(std::move(layer));
         engine::Director::getInstance()->runWithScene(std::move(scene));
+        engine::SceneRegistry::add("StartedScene", [] {
+            auto started = engine::Scene::create("StartedScene");
+            auto layer = std::make_unique<InputLayer>();
+            layer->init();
+            started->addChild(std::move(layer));
+            return started;
+        });
         return true;
     }
     void applicationDidEnterBackground() override { engine::Director::getInstance()->stopAnimation(); }
@@ -172,6 +186,55 @@ TEST(RecordReplay, AWindowRecordingReplaysHeadlessToTheSameTrace) {
     EXPECT_EQ(stored("cancelX", 52000), 1) << "the drag cut by the lost focus was not cancelled where it was";
     EXPECT_EQ(stored("upY", 32000), 0) << "the button's late release ended the cancelled touch again";
     EXPECT_EQ(played, replayed) << "recording:\n" << script.str();
+}
+
+TEST(RecordReplay, ARecordingKeepsItsStartAndReplaysTheSameOnAFreshStore) {
+    // A window run over a save that matters (its values are read at launch), at another screen than the
+    // launch's, on a fixed day and with the window's own seed; the replay names none of that.
+    TestApplication app;
+    auto dir =
+        std::filesystem::temp_directory_path() / ("furbellia-record-start-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string assets = std::string(FURBELLIA_SOURCE_DIR) + "/tests/engine/sdl/data";
+    auto save = dir / "window.sqlite";
+    {
+        auto store = engine::openSqliteStore(save.string());
+        store->setIntegerForKey("base", 777);
+        store->setIntegerForKey("odd key=%", -3);
+    }
+
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("FURBELLIA_RENDERER", "software", 1);
+    injected = 0;
+    injecting = true;
+    int windowStatus = run({"--assets", assets, "--store", save.string(), "--start", "StartedScene", "--date",
+                            "2024-02-29", "--record", (dir / "played.txt").string(), "--trace",
+                            (dir / "window.jsonl").string(), "--until", "20"});
+    injecting = false;
+    unsetenv("FURBELLIA_RENDERER");
+    ASSERT_EQ(windowStatus, 0);
+    ASSERT_EQ(injected, playerInput().size()) << "the window run ended before all input was played";
+
+    auto fresh = dir / "fresh.sqlite";
+    int replayStatus = run({"--headless", "--assets", assets, "--store", fresh.string(), "--script",
+                            (dir / "played.txt").string(), "--trace", (dir / "replay.jsonl").string()});
+    ASSERT_EQ(replayStatus, 0);
+
+    auto played = traceEvents(dir / "window.jsonl");
+    std::stringstream script;
+    script << std::ifstream(dir / "played.txt").rdbuf();
+    auto has = [&](const std::string& text) {
+        return std::any_of(played.begin(), played.end(),
+                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(has("\"scene\":\"StartedScene\"")) << "--start did not start the window run there";
+    EXPECT_TRUE(has("\"key\":\"savedBase\",\"value\":77700")) << "the save was not read at launch";
+    EXPECT_TRUE(has("\"key\":\"today\",\"value\":2900")) << "--date was not the day of the window run";
+    EXPECT_EQ(played, traceEvents(dir / "replay.jsonl")) << "recording:\n" << script.str();
+    EXPECT_FALSE(std::filesystem::exists(fresh)) << "the replay wrote to the store named by --store";
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
