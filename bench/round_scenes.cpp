@@ -145,9 +145,13 @@ void wholeRound(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl, bool prel
         double ms = frame(renderer, sdl);
         times[scene].push_back(ms);
         inOrder.push_back(ms);
-        if (listSlowerThan > 0 && ms > listSlowerThan)
-            std::printf("  slow frame %5llu at %7.2f s: %6.2f ms, %s\n", static_cast<unsigned long long>(f),
-                        static_cast<double>(f) / 60.0, ms, scene.c_str());
+        if (listSlowerThan > 0 && ms > listSlowerThan) {
+            const auto& cost = renderer.lastFrameCost();
+            std::printf("  slow frame %5llu at %7.2f s: %6.2f ms, %s (%zu commands; kilopixels drawn again "
+                        "%lld, over the kept frame %lld)\n",
+                        static_cast<unsigned long long>(f), static_cast<double>(f) / 60.0, ms, scene.c_str(),
+                        cost.commands, cost.redrawn / 1000, cost.over / 1000);
+        }
         if (ms > worst[scene].ms) worst[scene] = {ms, static_cast<double>(f) / 60.0};
     }
     auto over = [](const std::vector<double>& v) {

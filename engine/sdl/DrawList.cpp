@@ -131,6 +131,13 @@ size_t DrawList::commonHead(const DrawList& before, size_t beforeEnd, const Draw
     return head;
 }
 
+long long DrawList::coveredArea(size_t from, size_t to) const {
+    long long sum = 0;
+    for (size_t i = from; i < to && i < commands_.size(); ++i)
+        sum += engine::sdl::area(commands_[i].bounds);
+    return sum;
+}
+
 long long DrawList::area(const std::vector<SDL_Rect>& rects) {
     long long sum = 0;
     for (const SDL_Rect& r : rects)
@@ -167,11 +174,14 @@ void RetainedTarget::update(SDL_Renderer* renderer, SDL_Texture* target, int wid
     fresh = fresh || target != shownTarget_ || width != shownW_ || height != shownH_;
     SDL_SetRenderTarget(renderer, target);
     if (fresh) {
+        redrawn_ = static_cast<long long>(width) * height;
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         list.replay(renderer, 0, end);
     } else {
-        for (const SDL_Rect& r : DrawList::damage(shown_, shownEnd_, list, end)) {
+        const std::vector<SDL_Rect> damaged = DrawList::damage(shown_, shownEnd_, list, end);
+        redrawn_ = DrawList::area(damaged);
+        for (const SDL_Rect& r : damaged) {
             // Clearing ignores the clip rectangle, a fill without blending does not.
             SDL_RenderSetClipRect(renderer, &r);
             SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);

@@ -32,6 +32,8 @@ public:
                                         size_t end);
     /// How many commands the two lists begin with alike.
     static size_t commonHead(const DrawList& before, size_t beforeEnd, const DrawList& now, size_t end);
+    /// The pixels commands `from`..`to`-1 may touch, overlaps counted twice.
+    long long coveredArea(size_t from, size_t to) const;
     /// The pixels of some rectangles, overlaps counted twice.
     static long long area(const std::vector<SDL_Rect>& rects);
 
@@ -61,12 +63,15 @@ public:
                 size_t end, bool fresh);
     /// Forgets what the target shows; its next update draws everything.
     void forget() { shownTarget_ = nullptr; }
+    /// Pixels the last update cleared and drew again (the whole target when it drew everything).
+    long long redrawnPixels() const { return redrawn_; }
 
 private:
     DrawList shown_;
     size_t shownEnd_ = 0;
     SDL_Texture* shownTarget_ = nullptr;
     int shownW_ = 0, shownH_ = 0;
+    long long redrawn_ = 0;
 };
 
 } // namespace engine::sdl

@@ -125,6 +125,8 @@ void SdlRenderer::prefetch(const std::vector<std::string>& files) {
 }
 
 void SdlRenderer::prefetchStep() {
+    // The first frame shows what is on the screen as soon as it can; loading ahead starts after it.
+    if (std::exchange(firstFrame_, false)) return;
     pictures_.step(kPrefetchMillis);
 }
 
@@ -201,6 +203,8 @@ void SdlRenderer::endFrame() {
     if (pageTurning_)
         pageShown_.update(renderer_, pageTurn_.target(w, h), w, h, pageList_, pageList_.size(), fresh);
     frameShown_.update(renderer_, frame_, w, h, mainList_, sceneEnd, fresh);
+    cost_ = {frameShown_.redrawnPixels() + (pageTurning_ ? pageShown_.redrawnPixels() : 0),
+             mainList_.coveredArea(sceneEnd, mainList_.size()), mainList_.size()};
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
     if (pageTurning_) {
@@ -291,6 +295,30 @@ bool SdlRenderer::cropToKept(const Picture& pic, TexturedQuad& quad) {
     return true;
 }
 
+bool SdlRenderer::drawsNothing(const TexturedQuad& quad) const {
+    const Vec2 c[4] = {quad.corners.bl, quad.corners.br, quad.corners.tr, quad.corners.tl};
+    auto all = [&](auto outside) { return std::all_of(c, c + 4, outside); };
+    // A pixel is drawn when its centre lies inside; a quad wholly beyond one edge of the design area covers
+    // none, and neither does one without area.
+    if (all([](Vec2 p) { return p.x <= 0; }) || all([&](Vec2 p) { return p.x >= design_.width; }) ||
+        all([](Vec2 p) { return p.y <= 0; }) || all([&](Vec2 p) { return p.y >= design_.height; }))
+        return true;
+    const float twiceArea = (c[2].x - c[0].x) * (c[3].y - c[1].y) - (c[3].x - c[1].x) * (c[2].y - c[0].y);
+    return twiceArea == 0;
+}
+
+bool SdlRenderer::onlyAnEdge(const TexturedQuad& quad) const {
+    // Points of the design area: a canvas sliding in from outside shows this much of itself at first.
+    constexpr float kSliver = 8;
+    const Vec2 c[4] = {quad.corners.bl, quad.corners.br, quad.corners.tr, quad.corners.tl};
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const Vec2& p : c)
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    const float w = std::min(x1, design_.width) - std::max(x0, 0.0f);
+    const float h = std::min(y1, design_.height) - std::max(y0, 0.0f);
+    return w <= kSliver || h <= kSliver;
+}
+
 bool SdlRenderer::underPage(const TexturedQuad& quad) const {
     if (!coverActive_) return false;
     for (Vec2 p : {quad.corners.bl, quad.corners.br, quad.corners.tr, quad.corners.tl})
@@ -326,9 +354,13 @@ void SdlRenderer::toVertices(const TexturedQuad& quad, SDL_Vertex* out) const {
 
 void SdlRenderer::drawImage(const std::string& file, const TexturedQuad& whole, BlendFunc blend) {
     if (whole.color.a == 0 || file.empty()) return;
-    // A picture not loaded yet that the turning page hides waits for the prefetch instead of stalling the
-    // frame.
-    if (coverActive_ && !pictures_.has(file) && underPage(whole)) {
+    // A picture not loaded yet that would give no pixel (off the target, shrunk to nothing, or hidden by the
+    // turning page) waits for the prefetch instead of stalling the frame: at launch the intro's pieces wait
+    // off the screen while the first frame shows what is on it. In the window, so does one of which no more
+    // than a sliver along an edge would show (a piece about to slide in, its canvas a few points over the
+    // edge): it shows a few frames later, once loaded; captures always wait for it.
+    if (!pictures_.has(file) &&
+        (drawsNothing(whole) || (coverActive_ && underPage(whole)) || (recording_ && onlyAnEdge(whole)))) {
         pictures_.prefetchFirst(file);
         return;
     }

@@ -55,6 +55,13 @@ public:
     /// it); a fade's layer and the turning page go over it. The pixels are those of drawing every frame
     /// whole into a texture, as captures do. Off by default.
     void setRetained(bool retained);
+    /// What the last kept frame drew, in pixels (overlaps counted twice): again in the kept frame and the
+    /// turning page's picture, and over their copy on the window; for the benchmarks.
+    struct FrameCost {
+        long long redrawn = 0, over = 0;
+        size_t commands = 0;
+    };
+    const FrameCost& lastFrameCost() const { return cost_; }
     /// Draws `draw` into a picture of the design size and writes it as a PNG file.
     bool capturePng(const std::function<void()>& draw, const std::string& path);
 
@@ -79,6 +86,10 @@ private:
     void warmUp();
     /// Maps a quad of the whole picture onto the kept part; false when none of it is visible.
     static bool cropToKept(const Picture& pic, TexturedQuad& quad);
+    /// True when the quad covers no pixel: wholly beyond an edge of the design area, or without area.
+    bool drawsNothing(const TexturedQuad& quad) const;
+    /// True when no more than a sliver of the quad's bounding box lies in the design area.
+    bool onlyAnEdge(const TexturedQuad& quad) const;
     /// True when the quad lies entirely under the flat part of a turning page.
     bool underPage(const TexturedQuad& quad) const;
     void toVertices(const TexturedQuad& quad, SDL_Vertex* out) const;
@@ -102,6 +113,7 @@ private:
     float coverLine_ = 0;
     TextPictures texts_;
     PageTurn pageTurn_;
+    bool firstFrame_ = true;
     /// Kept frames: the list being recorded (null when drawing at once), the window's and the turning
     /// page's lists, where the part drawn over the kept frame begins, and the kept textures.
     bool retained_ = false;
@@ -117,6 +129,7 @@ private:
     DrawList lastScene_;
     size_t lastSceneEnd_ = 0;
     uint64_t texturesSeen_ = 0;
+    FrameCost cost_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
 };

@@ -1,4 +1,5 @@
-// The renderer keeps only the opaque part of a picture on the GPU and lets go of pictures no live scene uses.
+// The renderer keeps only the opaque part of a picture on the GPU, lets go of pictures no live scene uses,
+// and does not stall a frame on a picture that would show nothing in it.
 #include "engine/runtime/Director.h"
 #include "engine/scene/ProgressBar.h"
 #include "engine/scene/Sprite.h"
@@ -122,6 +123,46 @@ TEST_F(PictureCache, AReplacedScreensPicturesGoAndTheNewOnesStay) {
     draw();
     EXPECT_EQ(renderer_->cachedPictures(), 1u);
     EXPECT_EQ(redAt(360, 325), 255) << "the incoming picture is drawn"; // its block: x 350..369, y 320..329
+}
+
+TEST_F(PictureCache, APictureThatWouldShowNothingLoadsAheadInsteadOfInTheFrame) {
+    // Off the screen, shrunk to nothing, and (in the window only) a canvas of which 4 points show at the left
+    // edge: the first frame loads none of them, the frames after it load them ahead.
+    auto scene = engine::Scene::create("Intro");
+    auto* off = scene->addChild(engine::Sprite::create("canvas.png"));
+    off->setPosition(1500, 300);
+    scene->addChild(engine::Sprite::create("other.png"))->setScale(0);
+    writeCanvas(dir_ / "edge.png");
+    auto* edge = scene->addChild(engine::Sprite::create("edge.png"));
+    edge->setAnchorPoint({0, 0});
+    edge->setPosition(-196, 300);
+    headless_.runScene(std::move(scene));
+    headless_.advanceFrames(1);
+    renderer_->setRetained(true);
+    draw();
+    renderer_->endFrame();
+    EXPECT_EQ(renderer_->cachedPictures(), 0u);
+    for (int i = 0; i < 20 && renderer_->cachedPictures() < 3; ++i) {
+        draw();
+        renderer_->endFrame();
+    }
+    EXPECT_EQ(renderer_->cachedPictures(), 3u);
+    // Once on the screen the picture is drawn where it is: its block covers x 650..669, y 320..329.
+    off->setPosition(600, 300);
+    draw();
+    renderer_->endFrame();
+    EXPECT_EQ(redAt(660, 325), 255);
+}
+
+TEST_F(PictureCache, ACaptureWaitsForAPictureAtTheEdge) {
+    auto scene = engine::Scene::create("Edge");
+    auto* edge = scene->addChild(engine::Sprite::create("canvas.png"));
+    edge->setAnchorPoint({0, 0});
+    edge->setPosition(-196, 300);
+    headless_.runScene(std::move(scene));
+    headless_.advanceFrames(1);
+    draw();
+    EXPECT_EQ(renderer_->cachedPictures(), 1u);
 }
 
 } // namespace
