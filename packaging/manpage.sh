@@ -20,7 +20,7 @@ synopsis=$(printf '%s\n' "$help" | awk '
   on && /^$/ { exit }
   on { sub(/^ +/, ""); line = line " " $0 }
   END { print substr(line, 2) }' |
-  sed -e 's/\[\(\\-\\-[a-z-]*\) \([^]]*\)\]/[\\fB\1\\fR \\fI\2\\fR]/g' -e 's/\[\(\\-\\-[a-z-]*\)\]/[\\fB\1\\fR]/g')
+  sed -e 's/\[\(\\-\\-[-a-z\\]*\) \([^]]*\)\]/[\\fB\1\\fR \\fI\2\\fR]/g' -e 's/\[\(\\-\\-[-a-z\\]*\)\]/[\\fB\1\\fR]/g')
 
 options=$(printf '%s\n' "$help" | awk '
   /^  \\-\\-/ {
