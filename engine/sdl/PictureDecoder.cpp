@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <csetjmp>
+#include <cstddef>
 #include <cstring>
 #include <jpeglib.h>
 #include <png.h>
@@ -33,40 +34,114 @@ public:
 
 namespace {
 
+// libpng and libjpeg report an error by longjmp back to a setjmp. Every setjmp below is in a plain C
+// function that works on a plain struct, and the callbacks it may jump out of are plain too, so no jump ever
+// leaves a frame holding something with a destructor; the C++ readers call these and decide what to do
+// with their answer.
+
+/// What the PNG callbacks read and write: plain data only.
+struct PngRead {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    // the header, once libpng has read it (it then pauses, so the decoder can make room for the rows)
+    bool headerRead = false;
+    png_uint_32 width = 0, height = 0;
+    bool alpha = false;
+    bool interlaced = false;
+    size_t rowBytes = 0;
+    /// Bytes of the last feed libpng left unread at the pause, to be fed again.
+    size_t unread = 0;
+    // the rows: null until the decoder has room for them
+    unsigned char* pixels = nullptr;
+    int rowsThisStep = 0;
+    int rowsSeen = 0;
+    bool finished = false;
+    char message[160] = {};
+};
+
+PngRead& pngRead(png_structp png) {
+    return *static_cast<PngRead*>(png_get_progressive_ptr(png));
+}
+
+void pngOnError(png_structp png, png_const_charp message) {
+    auto* read = static_cast<PngRead*>(png_get_error_ptr(png));
+    std::strncpy(read->message, message, sizeof read->message - 1);
+    png_longjmp(png, 1);
+}
+
+void pngOnWarning(png_structp, png_const_charp) {}
+
+void pngOnInfo(png_structp png, png_infop info) {
+    PngRead& read = pngRead(png);
+    int depth = 0, color = 0;
+    png_get_IHDR(png, info, &read.width, &read.height, &depth, &color, nullptr, nullptr, nullptr);
+    bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    read.alpha = (color & PNG_COLOR_MASK_ALPHA) != 0 || transparency;
+    // Whatever the file holds becomes 8-bit R G B A.
+    if (depth == 16) png_set_strip_16(png);
+    if (color == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (color == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+    if (transparency) png_set_tRNS_to_alpha(png);
+    if (color == PNG_COLOR_TYPE_GRAY || color == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    if (!read.alpha) png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+    read.interlaced = png_set_interlace_handling(png) > 1;
+    png_read_update_info(png, info);
+    read.rowBytes = png_get_rowbytes(png, info);
+    read.headerRead = true;
+    read.unread = png_process_data_pause(png, 0);
+}
+
+void pngOnRow(png_structp png, png_bytep row, png_uint_32 y, int /*pass*/) {
+    PngRead& read = pngRead(png);
+    if (!row || !read.pixels || y >= read.height) return;
+    // Interlaced files come in passes; combining keeps what earlier passes wrote.
+    png_progressive_combine_row(png, read.pixels + static_cast<size_t>(y) * read.rowBytes, row);
+    ++read.rowsThisStep;
+    ++read.rowsSeen;
+}
+
+void pngOnEnd(png_structp png, png_infop) {
+    pngRead(png).finished = true;
+}
+
+/// Hands `size` bytes to libpng; false when it reported an error (its message is in `read->message`).
+bool pngFeed(PngRead* read, unsigned char* data, size_t size) {
+    if (setjmp(png_jmpbuf(read->png))) return false;
+    png_process_data(read->png, read->info, data, size);
+    return true;
+}
+
 class PngFormat final : public PictureDecoder::Format {
 public:
     explicit PngFormat(const std::vector<unsigned char>& bytes) : bytes_(bytes) {
-        png_ =
-            png_create_read_struct(PNG_LIBPNG_VER_STRING, this, &PngFormat::onError, &PngFormat::onWarning);
-        if (png_) info_ = png_create_info_struct(png_);
-        if (png_)
-            png_set_progressive_read_fn(png_, this, &PngFormat::onInfo, &PngFormat::onRow, &PngFormat::onEnd);
+        read_.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &read_, &pngOnError, &pngOnWarning);
+        if (read_.png) read_.info = png_create_info_struct(read_.png);
+        if (read_.png) png_set_progressive_read_fn(read_.png, &read_, &pngOnInfo, &pngOnRow, &pngOnEnd);
     }
     ~PngFormat() override {
-        if (png_) png_destroy_read_struct(&png_, info_ ? &info_ : nullptr, nullptr);
+        if (read_.png) png_destroy_read_struct(&read_.png, read_.info ? &read_.info : nullptr, nullptr);
     }
 
     bool step(PictureDecoder& out) override {
-        if (!png_ || !info_) {
+        if (!read_.png || !read_.info) {
             out.fail("out of memory");
             return false;
         }
-        out_ = &out;
-        // libpng reports errors by jumping back here; nothing below owns memory that would leak.
-        if (setjmp(png_jmpbuf(png_))) {
-            out.fail(message_[0] ? message_ : "broken PNG data");
-            return false;
-        }
-        rowsThisStep_ = 0;
-        while (!finished_ && fed_ < bytes_.size() && rowsThisStep_ < kRowsPerStep) {
+        read_.rowsThisStep = 0;
+        while (!read_.finished && fed_ < bytes_.size() && read_.rowsThisStep < kRowsPerStep) {
             size_t n = std::min(kPngFeed, bytes_.size() - fed_);
-            png_process_data(png_, info_, const_cast<unsigned char*>(bytes_.data() + fed_), n);
-            fed_ += n;
+            read_.unread = 0;
+            if (!pngFeed(&read_, const_cast<unsigned char*>(bytes_.data() + fed_), n)) {
+                out.fail(read_.message[0] ? read_.message : "broken PNG data");
+                return false;
+            }
+            fed_ += n - read_.unread;
+            if (read_.headerRead && !read_.pixels && !makeRoom(out)) return false;
         }
-        if (finished_) return false;
+        if (read_.finished) return false;
         if (fed_ >= bytes_.size()) {
             // Every row there but no end marker: the picture is whole, as other readers would take it.
-            if (!interlaced_ && out.height() > 0 && rowsSeen_ == out.height()) return false;
+            if (!read_.interlaced && out.height() > 0 && read_.rowsSeen == out.height()) return false;
             out.fail("the file ends before the picture does");
             return false;
         }
@@ -74,119 +149,120 @@ public:
     }
 
 private:
-    static PngFormat& self(png_structp png) { return *static_cast<PngFormat*>(png_get_progressive_ptr(png)); }
-
-    static void onError(png_structp png, png_const_charp message) {
-        auto* me = static_cast<PngFormat*>(png_get_error_ptr(png));
-        std::strncpy(me->message_, message, sizeof me->message_ - 1);
-        png_longjmp(png, 1);
+    bool makeRoom(PictureDecoder& out) {
+        if (read_.rowBytes != static_cast<size_t>(read_.width) * 4 ||
+            !out.begin(static_cast<int>(read_.width), static_cast<int>(read_.height), read_.alpha)) {
+            out.fail("unsupported picture size or layout");
+            return false;
+        }
+        read_.pixels = out.rowAt(0);
+        return true;
     }
-    static void onWarning(png_structp, png_const_charp) {}
-
-    static void onInfo(png_structp png, png_infop info) {
-        PngFormat& me = self(png);
-        png_uint_32 w = 0, h = 0;
-        int depth = 0, color = 0;
-        png_get_IHDR(png, info, &w, &h, &depth, &color, nullptr, nullptr, nullptr);
-        bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
-        bool alpha = (color & PNG_COLOR_MASK_ALPHA) != 0 || transparency;
-        // Whatever the file holds becomes 8-bit R G B A.
-        if (depth == 16) png_set_strip_16(png);
-        if (color == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
-        if (color == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
-        if (transparency) png_set_tRNS_to_alpha(png);
-        if (color == PNG_COLOR_TYPE_GRAY || color == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
-        if (!alpha) png_set_filler(png, 0xff, PNG_FILLER_AFTER);
-        me.interlaced_ = png_set_interlace_handling(png) > 1;
-        png_read_update_info(png, info);
-        if (png_get_rowbytes(png, info) != static_cast<size_t>(w) * 4 ||
-            !me.out_->begin(static_cast<int>(w), static_cast<int>(h), alpha))
-            png_error(png, "unsupported picture size or layout");
-    }
-
-    static void onRow(png_structp png, png_bytep row, png_uint_32 y, int /*pass*/) {
-        PngFormat& me = self(png);
-        if (!row || y >= static_cast<png_uint_32>(me.out_->height())) return;
-        // Interlaced files come in passes; combining keeps what earlier passes wrote.
-        png_progressive_combine_row(png, me.out_->rowAt(static_cast<int>(y)), row);
-        ++me.rowsThisStep_;
-        ++me.rowsSeen_;
-    }
-
-    static void onEnd(png_structp png, png_infop) { self(png).finished_ = true; }
 
     const std::vector<unsigned char>& bytes_;
-    png_structp png_ = nullptr;
-    png_infop info_ = nullptr;
-    PictureDecoder* out_ = nullptr;
+    PngRead read_;
     size_t fed_ = 0;
-    int rowsThisStep_ = 0;
-    int rowsSeen_ = 0;
-    bool interlaced_ = false;
-    bool finished_ = false;
-    char message_[160] = {};
 };
+
+/// What libjpeg's calls and its error handler work on: plain data only.
+struct JpegRead {
+    jpeg_decompress_struct decoder;
+    jpeg_error_mgr errors;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void jpegOnError(j_common_ptr info) {
+    // The error manager is the JpegRead's, so the struct is found from it.
+    auto* read = reinterpret_cast<JpegRead*>(reinterpret_cast<char*>(info->err) - offsetof(JpegRead, errors));
+    read->errors.format_message(info, read->message);
+    std::longjmp(read->jump, 1);
+}
+
+// Each libjpeg call that may fail, behind its own setjmp; false when libjpeg reported an error (its message
+// is in `read->message`).
+
+bool jpegCreate(JpegRead* read, const unsigned char* data, size_t size) {
+    read->decoder.err = jpeg_std_error(&read->errors);
+    read->errors.error_exit = &jpegOnError;
+    read->errors.output_message = [](j_common_ptr) {};
+    if (setjmp(read->jump)) return false;
+    jpeg_create_decompress(&read->decoder);
+    jpeg_mem_src(&read->decoder, data, static_cast<unsigned long>(size));
+    return true;
+}
+
+bool jpegReadHeader(JpegRead* read) {
+    if (setjmp(read->jump)) return false;
+    jpeg_read_header(&read->decoder, TRUE);
+    return true;
+}
+
+bool jpegStart(JpegRead* read) {
+    if (setjmp(read->jump)) return false;
+    read->decoder.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&read->decoder);
+    return true;
+}
+
+/// Up to `rows` more rows into `pixels` (whole RGBA rows of the output's width).
+bool jpegReadRows(JpegRead* read, unsigned char* pixels, int rows) {
+    if (setjmp(read->jump)) return false;
+    const size_t rowBytes = static_cast<size_t>(read->decoder.output_width) * 4;
+    for (int i = 0; i < rows && read->decoder.output_scanline < read->decoder.output_height; ++i) {
+        JSAMPROW row = pixels + static_cast<size_t>(read->decoder.output_scanline) * rowBytes;
+        jpeg_read_scanlines(&read->decoder, &row, 1);
+    }
+    return true;
+}
+
+bool jpegFinish(JpegRead* read) {
+    if (setjmp(read->jump)) return false;
+    jpeg_finish_decompress(&read->decoder);
+    return true;
+}
 
 class JpegFormat final : public PictureDecoder::Format {
 public:
-    explicit JpegFormat(const std::vector<unsigned char>& bytes) {
-        decoder_.err = jpeg_std_error(&errors_.manager);
-        errors_.manager.error_exit = &JpegFormat::onError;
-        errors_.manager.output_message = [](j_common_ptr) {};
-        jpeg_create_decompress(&decoder_);
-        jpeg_mem_src(&decoder_, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    }
-    ~JpegFormat() override { jpeg_destroy_decompress(&decoder_); }
+    explicit JpegFormat(const std::vector<unsigned char>& bytes)
+        : created_(jpegCreate(&read_, bytes.data(), bytes.size())) {}
+    ~JpegFormat() override { jpeg_destroy_decompress(&read_.decoder); }
 
     bool step(PictureDecoder& out) override {
-        // libjpeg reports errors by jumping back here; nothing below owns memory that would leak.
-        if (setjmp(errors_.jump)) {
-            out.fail(errors_.message);
-            return false;
-        }
+        if (!created_) return fail(out);
         if (!started_) {
-            jpeg_read_header(&decoder_, TRUE);
+            if (!jpegReadHeader(&read_)) return fail(out);
             // A header claiming a huge picture is refused before libjpeg allocates its buffers (a progressive
             // file's take the whole picture's size in coefficients).
-            if (!PictureDecoder::saneSize(static_cast<long>(decoder_.image_width),
-                                          static_cast<long>(decoder_.image_height))) {
+            if (!PictureDecoder::saneSize(static_cast<long>(read_.decoder.image_width),
+                                          static_cast<long>(read_.decoder.image_height))) {
                 out.refuseSize();
                 return false;
             }
-            decoder_.out_color_space = JCS_EXT_RGBA;
-            jpeg_start_decompress(&decoder_);
+            if (!jpegStart(&read_)) return fail(out);
             started_ = true;
-            if (decoder_.output_components != 4 ||
-                !out.begin(static_cast<int>(decoder_.output_width), static_cast<int>(decoder_.output_height),
-                           false)) {
+            if (read_.decoder.output_components != 4 ||
+                !out.begin(static_cast<int>(read_.decoder.output_width),
+                           static_cast<int>(read_.decoder.output_height), false)) {
                 out.fail("unsupported picture size or layout");
                 return false;
             }
             return true;
         }
-        for (int i = 0; i < kRowsPerStep && decoder_.output_scanline < decoder_.output_height; ++i) {
-            JSAMPROW row = out.rowAt(static_cast<int>(decoder_.output_scanline));
-            jpeg_read_scanlines(&decoder_, &row, 1);
-        }
-        if (decoder_.output_scanline < decoder_.output_height) return true;
-        jpeg_finish_decompress(&decoder_);
+        if (!jpegReadRows(&read_, out.rowAt(0), kRowsPerStep)) return fail(out);
+        if (read_.decoder.output_scanline < read_.decoder.output_height) return true;
+        if (!jpegFinish(&read_)) return fail(out);
         return false;
     }
 
 private:
-    struct Errors {
-        jpeg_error_mgr manager;
-        std::jmp_buf jump;
-        char message[JMSG_LENGTH_MAX];
-    };
-    static void onError(j_common_ptr info) {
-        auto* errors = reinterpret_cast<Errors*>(info->err);
-        errors->manager.format_message(info, errors->message);
-        std::longjmp(errors->jump, 1);
+    bool fail(PictureDecoder& out) {
+        out.fail(read_.message);
+        return false;
     }
 
-    jpeg_decompress_struct decoder_{};
-    Errors errors_{};
+    JpegRead read_{};
+    bool created_;
     bool started_ = false;
 };
 

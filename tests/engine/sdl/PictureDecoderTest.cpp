@@ -447,6 +447,28 @@ TEST(PictureDecoder, APngWithEveryRowButNoEndMarkerIsWhole) {
     EXPECT_EQ(decoder.pixels(), picture.rgba);
 }
 
+TEST(PictureDecoder, APngDecodesWhereverItsImageDataStartsInTheFile) {
+    // libpng is handed the file a slice at a time and stops at the header, the rest of that slice fed again
+    // once there is room for the rows; a comment chunk of each length moves the image data's start over the
+    // first slice's end, so it is split there at every byte, its chunk header too.
+    const Picture picture = noisePicture(40, 40);
+    const Bytes png = rgbaPng(picture);
+    const size_t afterHeader = 8 + 25; // the signature, then IHDR's 13 bytes in a chunk
+    ASSERT_EQ(std::memcmp(&png[afterHeader + 4], "IDAT", 4), 0);
+    for (size_t text = 940; text <= 1010; ++text) {
+        SCOPED_TRACE("image data from byte " + std::to_string(afterHeader + 12 + text));
+        Bytes comment = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+        comment.resize(text, 'x');
+        Bytes file(png.begin(), png.begin() + afterHeader);
+        appendChunk(file, "tEXt", comment);
+        file.insert(file.end(), png.begin() + afterHeader, png.end());
+        PictureDecoder decoder(file);
+        decodeAll(decoder);
+        ASSERT_FALSE(decoder.failed()) << decoder.error();
+        ASSERT_EQ(firstDifference(decoder.pixels(), picture), "");
+    }
+}
+
 /// A software renderer drawing into a surface, so textures can be read back exactly.
 class TextureLoadTest : public testing::Test {
 protected:
