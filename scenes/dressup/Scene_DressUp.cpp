@@ -1,22 +1,22 @@
 #include "scenes/dressup/Scene_DressUp.h"
 
 #include "app/Animal.h"
-#include "app/Coins.h"
 #include "app/GameConstants.h"
 #include "app/SceneFlow.h"
 #include "bridge/privateMessage.h"
 #include "effects/Animations.h"
 #include "effects/MyClass.h"
 #include "engine/actions/Actions.h"
-#include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/Services.h"
 #include "scenes/common/GrownUpGate.h"
+
+#include <string>
+#include <vector>
 
 using namespace engine;
 
@@ -37,7 +37,6 @@ constexpr Vec2 kCoinBarPosition{548, 580};
 constexpr Vec2 kCoinLabelPosition{573, 578};
 constexpr Vec2 kDoneParticlePosition{968, 120};
 constexpr Vec2 kFinalParticlePosition{548, -80};
-constexpr Vec2 kNextButtonPosition{148, 520};
 
 // Sparkle points by category (rows) and animal (columns): the bell at the neck, shoes at the feet, the hat at
 // the head, the purse at the hip.
@@ -103,79 +102,6 @@ bool Scene_DressUp::init() {
     gate = game::GrownUpGate::addTo(this);
     startIntro();
     return true;
-}
-
-void Scene_DressUp::buildPopups() {
-    completePopup = addChild(Sprite::create("c_complete.png"), 500);
-    completePopup->setName("completePopup");
-    completePopup->setPosition(kCentre);
-    completePopup->setScale(0);
-    auto onComplete = [this](MenuItemImage* sender) { levelComplete(sender); };
-    auto completeMenu = Menu::create();
-    homeButton = completeMenu->addChild(MenuItemImage::create("c_home.png", "c_home_p.png", onComplete));
-    homeButton->setName("homeButton");
-    homeButton->setPosition(398, 400);
-    rateButton =
-        completeMenu->addChild(MenuItemImage::create("c_rate_us.png", "c_rate_us_p.png", onComplete));
-    rateButton->setName("rateButton");
-    rateButton->setPosition(698, 400);
-    playAgainButton =
-        completeMenu->addChild(MenuItemImage::create("c_play_again.png", "c_play_again_p.png", onComplete));
-    playAgainButton->setName("playAgainButton");
-    playAgainButton->setPosition(398, 285);
-    nextRoundButton = completeMenu->addChild(MenuItemImage::create("c_next.png", "c_next_p.png", onComplete));
-    nextRoundButton->setName("nextRoundButton");
-    nextRoundButton->setPosition(698, 285);
-    moreGamesButton =
-        completeMenu->addChild(MenuItemImage::create("c_more_games.png", "c_more_games_p.png", onComplete));
-    moreGamesButton->setName("moreGamesButton");
-    moreGamesButton->setPosition(548, 165);
-    completePopup->addChild(std::move(completeMenu), 500);
-
-    coinPopup = addChild(Sprite::create("c_coin_bg.png"), 500);
-    coinPopup->setName("coinPopup");
-    coinPopup->setPosition(kCentre);
-    coinPopup->setVisible(false);
-    auto onBuy = [this](MenuItemImage* sender) { buyCoin(sender); };
-    auto buyMenu = Menu::create();
-    buyButton = buyMenu->addChild(MenuItemImage::create("c_coin_buy.png", "c_coin_buy_p.png", onBuy));
-    buyButton->setName("buyButton");
-    buyButton->setPosition(118, 70);
-    cancelButton = buyMenu->addChild(MenuItemImage::create("c_coin_cancel.png", "c_coin_cancel.png", onBuy));
-    cancelButton->setName("cancelButton");
-    cancelButton->setPosition(248, 70);
-    coinPopup->addChild(std::move(buyMenu), 1);
-    priceLabel = coinPopup->addChild(Label::createWithTTF("0", "f_MarkerFelt.ttf", 32), 1);
-    priceLabel->setName("priceLabel");
-    priceLabel->setTextColor(Color3B::white());
-    priceLabel->setScale(1.3f);
-    priceLabel->setPosition(198, 196);
-
-    storePopup = addChild(Sprite::create("c_store_bg.png"), 500);
-    storePopup->setName("storePopup");
-    storePopup->setPosition(kCentre);
-    storePopup->setVisible(false);
-    const Vec2 storeButtonPositions[3] = {{548, 440}, {548, 240}, {838, 580}};
-    for (int n = 0; n < 3; ++n) {
-        std::string base = "c_btn_store_" + std::to_string(n + 1);
-        auto menu = Menu::create();
-        storeButtons[n] = menu->addChild(MenuItemImage::create(
-            base + ".png", base + "_p.png", [this](MenuItemImage* sender) { playMiniStore(sender); }));
-        storeButtons[n]->setName("storeButton" + std::to_string(n + 1));
-        storeButtons[n]->setPosition(storeButtonPositions[n]);
-        storePopup->addChild(std::move(menu), 1);
-    }
-    storeButtons[1]->setVisible(false);
-
-    auto nextMenu = Menu::create();
-    nextButton = nextMenu->addChild(MenuItemImage::create(
-        "c_btn_next.png", "c_btn_next_p.png", [this](MenuItemImage* sender) { MenuCloseCallback(sender); }));
-    nextButton->setName("nextButton");
-    nextButton->setPosition(kNextButtonPosition);
-    nextButton->setVisible(false);
-    nextButton->runAction(RepeatForever::create(
-        Sequence::create(MoveBy::create(0.3, Vec2(10, 0)), MoveBy::create(0.3, Vec2(-10, 0)))));
-    addChild(std::move(nextMenu), 55);
 }
 
 void Scene_DressUp::buildWardrobe() {
@@ -394,132 +320,7 @@ void Scene_DressUp::arrival(int c) {
     busy = false;
 }
 
-// --- coins ---
-
-int Scene_DressUp::readBalance() {
-    return game::readBalance(store(), "Scene_DressUp");
-}
-
-void Scene_DressUp::showBalance(int balance) {
-    shownCoins = balance;
-    coinLabel->setString(std::to_string(balance));
-}
-
-void Scene_DressUp::buyCoin(MenuItemImage* sender) {
-    play("m_click.mp3");
-    const int c = selectedCategory;
-    const int i = touchedItem;
-    if (sender == buyButton) {
-        busy = false;
-        if (i < kFirstLockedItem || i >= kItems) return;
-        // A slot that is already paid for is never charged again, whatever was touched since the popup rose.
-        if (lockState[c][i - kFirstLockedItem] != 0) return;
-        const int price = priceOf(i);
-        if (coins < price) {
-            play("m_wrong.mp3");
-            MyClass::miniGameBtn(storePopup, coinPopup);
-            busy = true;
-            return;
-        }
-        const int k = i - kFirstLockedItem;
-        // The item and the lower balance are saved together or not at all (listed item first, the order that
-        // favours the child should they ever be written one by one). What cannot be saved is not granted
-        // either: the popup closes as after a refusal, no coin flies and the item stays locked.
-        if (!store().setIntegersForKeys(
-                {{itemKeyTable[c][k], price}, {game::keys::kCoin, game::addCoins(coins, -price)}})) {
-            play("m_wrong.mp3");
-            coinPopup->setVisible(false);
-            return;
-        }
-        coinIcon->setPosition(itemSlots[i]);
-        coins = readBalance();
-        MyClass::coins(coinIcon, coinLabel, coins);
-        // The flying coin writes the new balance into the label when it lands; the timer must not beat it.
-        shownCoins = coins;
-        lockState[c][k] = store().getIntegerForKey(itemKeyTable[c][k], 0);
-        coinPopup->setVisible(false);
-        priceTags[c][k]->setVisible(false);
-        play("m_coin.mp3");
-    } else if (sender == cancelButton) {
-        coinPopup->setVisible(false);
-        busy = false;
-    }
-}
-
-void Scene_DressUp::playMiniStore(MenuItemImage* sender) {
-    play("m_click.mp3");
-    if (sender == storeButtons[0]) {
-        // The video sets the pending grant rather than adding to it, so an uncollected grant is banked first;
-        // while it cannot be banked no new video starts over it.
-        if (!coinCollect(0)) {
-            play("m_wrong.mp3");
-            return;
-        }
-        game::changeScene(game::screen::kDressUp, game::screen::kRewardVideo);
-    } else if (sender == storeButtons[2]) {
-        busy = false;
-        storePopup->setVisible(false);
-    }
-}
-
-bool Scene_DressUp::coinCollect(float) {
-    int pending = store().getIntegerForKey(game::keys::kPendingCoins, 0);
-    if (pending < 0) {
-        engine::log("Scene_DressUp",
-                    "pending coins " + std::to_string(pending) + " are negative; dropping them");
-        pending = 0;
-    }
-    // The higher balance and the cleared grant are saved together (the balance listed first, the order that
-    // can only count a grant twice, never lose it, should they be written one by one). When they cannot be
-    // saved the grant stays pending and the next tick tries again.
-    if (!store().setIntegersForKeys(
-            {{game::keys::kCoin, game::addCoins(coins, pending)}, {game::keys::kPendingCoins, 0}}))
-        return false;
-    coins = readBalance();
-    // Once no coin is in flight the label must agree with the balance, even if a landing coin wrote an older
-    // one.
-    const bool coinLanded = !coinIcon->isVisible();
-    if (coins != shownCoins || (coinLanded && coinLabel->getString() != std::to_string(coins)))
-        showBalance(coins);
-    return true;
-}
-
-// --- the end of the round and the way out ---
-
-void Scene_DressUp::MenuCloseCallback(MenuItemImage* sender) {
-    if (sender != nextButton || roundOver) return; // the celebration runs once a round
-    play("m_click.mp3");
-    nextButton->setVisible(false);
-    busy = true;
-    roundOver = true;
-    MyClass::levelComplete(completePopup, finalParticle);
-}
-
-void Scene_DressUp::leaveLayer() {
-    leaving = true;
-    stopAllActions();
-    unscheduleAllCallbacks();
-}
-
-void Scene_DressUp::levelComplete(MenuItemImage* sender) {
-    if (leaving && (sender == rateButton || sender == moreGamesButton)) return;
-    play("m_click.mp3");
-    privateMessage("showSlot1");
-    if (sender == homeButton) {
-        leaveLayer();
-        game::changeScene(game::screen::kDressUp, game::screen::kHome);
-    } else if (sender == playAgainButton) {
-        leaveLayer();
-        game::changeScene(game::screen::kDressUp, game::screen::kDressUp);
-    } else if (sender == nextRoundButton) {
-        leaveLayer();
-        game::changeScene(game::screen::kDressUp, game::screen::kSelection);
-    } else if (sender == rateButton) {
-        gate->open("rateUs");
-    } else if (sender == moreGamesButton) {
-        gate->open("moreGames");
-    }
-}
+// --- the back key ---
 
 void Scene_DressUp::backMenuCallback(KeyCode key) {
     if (key != KeyCode::Back || backLatch) return;

@@ -58,31 +58,32 @@ public:
     static engine::Vec2 sparklePosition(int category, int animal);
 
 private:
-    void buildPopups();
+    // The wardrobe, the intro and the back key (Scene_DressUp.cpp).
     void buildWardrobe();
     void startIntro();
-
     bool onTouchBegan(engine::Touch* touch);
     void listenForBackKey();
     void openCategory(int c);
+    void closeAllCategories();
     void touchItem(int c, int i);
     void startWearing(int c, int i);
     void arrival(int c);
     void sparking();
+    void backMenuCallback(engine::KeyCode key);
 
+    // The coins (DressUpCoins.cpp).
+    /// Reads the balance, reading a negative (corrupt) value as 0.
+    int readBalance();
+    void showBalance(int balance);
     void buyCoin(engine::MenuItemImage* sender);
     void playMiniStore(engine::MenuItemImage* sender);
     /// Banks a pending grant; false when the store could not save it (it stays pending).
     bool coinCollect(float elapsed);
 
+    // The popups and the end of the round (DressUpPopups.cpp).
+    void buildPopups();
     void MenuCloseCallback(engine::MenuItemImage* sender);
     void levelComplete(engine::MenuItemImage* sender);
-    void backMenuCallback(engine::KeyCode key);
-
-    /// Reads the balance, reading a negative (corrupt) value as 0.
-    int readBalance();
-    void showBalance(int balance);
-    void closeAllCategories();
     void leaveLayer();
 
     // State.
