@@ -437,3 +437,7 @@ class Animal:
         for (x, y, a, colour) in ((432, 556, 30, "#34323E"), (446, 548, 10, "#F4F2EC"), (420, 548, 45, "#34323E")):
             ellipse(c, x, y, 12, 26, a)
             paint(c, colour, ol, 4)
+
+
+# The three, in the game's order: CAT, LION, ZEBRA.
+ANIMALS = [Animal(i) for i in range(3)]

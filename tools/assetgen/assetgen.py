@@ -17,9 +17,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from PIL import Image  # noqa: E402
 
+import catalogue  # noqa: E402
 import icons  # noqa: E402
 import particles  # noqa: E402
-import pictures  # noqa: E402
 import sheet  # noqa: E402
 import sounds  # noqa: E402
 
@@ -80,9 +80,9 @@ def main():
     t0 = time.time()
     manifest = sheet.read_manifest(args.out)
     if "pictures" in only:
-        table = pictures.table_of_pictures()
+        table = catalogue.table_of_pictures()
         for name in sorted(table):
-            w, h = save_picture(name, pictures.render(name, table[name]), args.out)
+            w, h = save_picture(name, table[name].render(), args.out)
             manifest[name] = ("jpg" if name.endswith(".jpg") else "png", "%dx%d" % (w, h))
         print("pictures: %d in %.1f s" % (len(table), time.time() - t0))
     if "particles" in only:

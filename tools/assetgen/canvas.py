@@ -6,6 +6,7 @@ and rotation the picture will be shown at, so overlays line up with the animals.
 """
 
 import math
+from typing import Callable, NamedTuple, Optional, Tuple
 
 import cairo
 
@@ -60,6 +61,24 @@ class Canvas:
             c.scale(1, -1)
             c.rotate(math.radians(self.rot))
             c.translate(-self.pos[0], -self.pos[1])
+
+
+class Picture(NamedTuple):
+    """One picture of the game, ready to draw: its size in pixels and its drawing, which is handed the
+    Canvas. With `pos` the drawing works in design space as seen by a node at `pos` turned `rot` degrees
+    clockwise; without, in the picture's own coordinates."""
+    width: int
+    height: int
+    draw: Callable[[Canvas], None]
+    pos: Optional[Tuple[float, float]] = None
+    rot: float = 0.0
+
+    def render(self):
+        """The drawn cairo surface."""
+        cv = Canvas(self.width, self.height, self.pos, self.rot)
+        self.draw(cv)
+        cv.surface.flush()
+        return cv.surface
 
 
 # ---- paths -----------------------------------------------------------------

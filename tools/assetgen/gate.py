@@ -6,7 +6,7 @@ where each piece stands."""
 import math
 
 import ui
-from canvas import darker, ellipse, flat, heart_path, highlight, lighter, paint, rrect, smooth, stroke, text, tube
+from canvas import Picture, darker, ellipse, flat, heart_path, highlight, lighter, paint, rrect, smooth, stroke, text, tube
 
 TEAL = "#2EB8A8"
 SKIN_GROWN, SKIN_CHILD = "#F2C196", "#FFD9B8"
@@ -19,8 +19,6 @@ HANDS_SIZE = 230
 ANSWER_SIZE = (150, 124)
 
 
-def _local(w, h, fn):
-    return (w, h, fn, None, 0.0)
 
 
 def panel(cv):
@@ -117,12 +115,12 @@ def answer_button(pressed):
     def face(c, cx, cy, s):
         rrect(c, cx - 44 * s, cy - 34 * s, 88 * s, 68 * s, 22 * s)
         paint(c, "#FFF8EC", darker(ui.ORANGE, 0.35), 4 * s, shade=False)
-    return _local(*ANSWER_SIZE, lambda cv: ui.button(cv, ui.ORANGE, pressed, "square", face))
+    return Picture(*ANSWER_SIZE, lambda cv: ui.button(cv, ui.ORANGE, pressed, "square", face))
 
 
 def pictures():
-    return {"c_gate_bg.png": _local(1096, 640, panel),
-            "c_gate_hands.png": _local(HANDS_SIZE, HANDS_SIZE, hands),
+    return {"c_gate_bg.png": Picture(1096, 640, panel),
+            "c_gate_hands.png": Picture(HANDS_SIZE, HANDS_SIZE, hands),
             "c_gate_answer.png": answer_button(False),
             "c_gate_answer_p.png": answer_button(True)}
 

@@ -1,8 +1,13 @@
-"""Where the animals' overlays sit, read from scenes/common/OverlayLayout.def: the one place these node
-positions are written. The scenes place their nodes there and the pictures here are drawn to line up."""
+"""Where the pictures stand on the screen. The animals' overlays sit where scenes/common/OverlayLayout.def says:
+the one place these node positions are written; the scenes place their nodes there and the overlays are drawn
+to line up. Below it, what the generator adds of its own: the overlays' picture sizes, and how a point of a
+placed picture lands on the screen."""
 
+import math
 import os
 import re
+
+from animals import CAT, LION, ZEBRA
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 LAYOUT_FILE = os.path.join(os.path.dirname(os.path.dirname(HERE)), "scenes", "common", "OverlayLayout.def")
@@ -56,3 +61,31 @@ def scale(what, animal):
 def placement(what, animal):
     """(position, rotation), as a node places the picture."""
     return position(what, animal), rotation(what, animal)
+
+
+# ---- the generator's side ----------------------------------------------------------------
+
+# The design screen, and the centre every animal's figure canvas shares.
+CENTRE = (548, 320)
+FULL = (1096, 640)
+
+# The per-animal overlays as this generator draws them: where they sit (from the table above) and, for the
+# foam, the picture sizes, which are this generator's own.
+SPA_BUBBLES = {i: (picture("spaBubbles", i), position("spaBubbles", i), size)
+               for i, size in ((CAT, (380, 560)), (LION, (420, 480)), (ZEBRA, (460, 400)))}
+DIRT_AT = {i: placement("spaDirt", i) for i in (CAT, ZEBRA, LION)}
+DROPS_AT = {i: placement("spaDrops", i) for i in (CAT, LION, ZEBRA)}
+SALON_BUBBLES = {i: (picture("salonBubbles", i), position("salonBubbles", i), size)
+                 for i, size in ((CAT, (300, 240)), (LION, (360, 580)), (ZEBRA, (300, 260)))}
+SALON_DROPS_AT = {i: position("salonDrops", i) for i in (CAT, LION, ZEBRA)}
+SHAMPOO_DROP_AT = placement("shampooDrop", CAT)
+# Where the blob sits from the drop node, on screen: the cat's drops end at (688, 410) and
+# (718, 410) and must land on its crown, the zebra's (scaled 0.6) on the top of its mane.
+SHAMPOO_DROP_OFFSET = (-112, 112)
+
+
+def to_world(local, pos, rot):
+    """A point of a picture (offset from its centre, y up) on the screen."""
+    r = math.radians(-rot)
+    x, y = local
+    return (pos[0] + x * math.cos(r) - y * math.sin(r), pos[1] + x * math.sin(r) + y * math.cos(r))

@@ -1,4 +1,5 @@
-"""The 1096 x 640 backgrounds. Each keeps its middle calm, where the animal stands."""
+"""The 1096 x 640 backgrounds, and the spa's counter in front of its animal. Each background keeps its middle
+calm, where the animal stands."""
 
 import math
 import random
@@ -330,3 +331,21 @@ def loading(cv):
     for (x, y, r) in ((250, 470, 18), (846, 470, 18), (210, 390, 11), (890, 390, 11)):
         star_path(c, x, y, r, r * 0.45, 5)
         paint(c, "#FFE35A", "#C88A10", 3)
+
+
+def spa_table(cv):
+    """Foreground spa counter: its front edge runs along the bottom, under the animal's feet."""
+    c = cv.ctx
+    smooth(c, [(150, 0), (946, 0), (946, 96), (900, 118), (196, 118), (150, 96)], True, 0.12)
+    paint(c, "#FFFFFF", "#8AB8C8", 6, top="#FFFFFF", bottom="#D8EEF4")
+    rrect(c, 150, 86, 796, 34, 17)
+    paint(c, "#9FE0E8", "#3A8A98", 5)
+    for x in range(200, 920, 80):
+        ellipse(c, x, 48, 14, 14)
+        flat(c, "#D8F2F6")
+    # a folded towel hangs over the front
+    smooth(c, [(640, 118), (760, 118), (770, 40), (700, 24), (634, 40)], True, 0.25)
+    paint(c, "#FFB0D0", "#B04A7A", 5)
+    for y in (56, 72):
+        c.move_to(640, y); c.line_to(766, y)
+        stroke(c, "#FFFFFF", 4)

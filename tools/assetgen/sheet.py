@@ -7,7 +7,6 @@ import cairo
 from PIL import Image
 
 import layout
-import pictures
 from canvas import text
 
 HEADER = "# Furbellia assets: name<TAB>kind<TAB>size (png/jpg: WxH pixels, mp3: seconds, font and plist: empty)\n"
