@@ -1,6 +1,7 @@
 #include "engine/services/KeyValueStore.h"
 
 #include "engine/base/Log.h"
+#include "engine/services/StoreLock.h"
 #include "engine/services/Trace.h"
 
 #include <sqlite3.h>
@@ -33,15 +34,18 @@ namespace fs = std::filesystem;
 
 /// The store on disk. Values are cached after the first read or a successful write, so the cache only ever
 /// holds what the file holds; every change is committed at once (WAL, synchronous FULL), so a killed process
-/// loses nothing it has set.
+/// loses nothing it has set. The cache can trust the file because no other copy of the game writes it while
+/// this one holds the store's lock.
 class SqliteStore : public KeyValueStore {
 public:
-    SqliteStore(sqlite3* db, sqlite3_stmt* get, sqlite3_stmt* put, std::string path)
-        : db_(db), get_(get), put_(put), path_(std::move(path)) {}
+    SqliteStore(sqlite3* db, sqlite3_stmt* get, sqlite3_stmt* put, std::string path,
+                std::unique_ptr<StoreLock> lock)
+        : db_(db), get_(get), put_(put), path_(std::move(path)), lock_(std::move(lock)) {}
     ~SqliteStore() override {
         sqlite3_finalize(get_);
         sqlite3_finalize(put_);
         sqlite3_close(db_);
+        // lock_ goes last: no other copy may start writing before this one's last change is in the file.
     }
 
     int32_t getIntegerForKey(const std::string& key, int32_t defaultValue) override {
@@ -125,6 +129,7 @@ private:
     sqlite3_stmt* get_;
     sqlite3_stmt* put_;
     std::string path_;
+    std::unique_ptr<StoreLock> lock_;
     std::map<std::string, int32_t> cache_;
     std::optional<double> lastReport_;
     long unreported_ = 0;
@@ -133,8 +138,8 @@ private:
 
 enum class OpenResult { Ok, NotAStore, CannotOpen };
 
-OpenResult tryOpen(const std::string& path, int busyTimeoutMs, std::unique_ptr<KeyValueStore>& out,
-                   std::string& why) {
+OpenResult tryOpen(const std::string& path, int busyTimeoutMs, std::unique_ptr<StoreLock>& lock,
+                   std::unique_ptr<KeyValueStore>& out, std::string& why) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
@@ -178,7 +183,7 @@ OpenResult tryOpen(const std::string& path, int busyTimeoutMs, std::unique_ptr<K
                            code == SQLITE_LOCKED;
         return cannotWrite ? OpenResult::CannotOpen : OpenResult::NotAStore;
     }
-    out = std::make_unique<SqliteStore>(db, get, put, path);
+    out = std::make_unique<SqliteStore>(db, get, put, path, std::move(lock));
     return OpenResult::Ok;
 }
 
@@ -198,11 +203,11 @@ bool moveAside(const std::string& path, std::string& movedTo) {
     return false;
 }
 
-/// Reads every saved value of a store that cannot be written (a read-only file or folder), so a game that
-/// cannot save still starts with what the child has. Returns false when the file cannot be read either.
-bool readAllValues(const std::string& path, MemoryKeyValueStore& into) {
-    // immutable: nothing else writes the file while we read it, and SQLite then needs no lock or WAL index
-    // beside it (which a read-only folder could not hold).
+/// Reads every saved value of a store this copy of the game does not write, so it still starts with what the
+/// child has. `immutable` for a file nobody can write (a read-only file or folder): SQLite then needs no lock
+/// or WAL index beside it, which a read-only folder could not hold. Without it the read sees the changes of
+/// the copy that is writing the file. Returns false when the file cannot be read.
+bool readAllValues(const std::string& path, bool immutable, int busyTimeoutMs, MemoryKeyValueStore& into) {
     std::string uri = "file:";
     for (char c : path) {
         if (c == '%' || c == '?' || c == '#') {
@@ -214,9 +219,10 @@ bool readAllValues(const std::string& path, MemoryKeyValueStore& into) {
             uri += c;
         }
     }
-    uri += "?immutable=1";
+    if (immutable) uri += "?immutable=1";
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc == SQLITE_OK) sqlite3_busy_timeout(db, busyTimeoutMs);
     sqlite3_stmt* all = nullptr;
     if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, "SELECT key, value FROM kv", -1, &all, nullptr);
     while (rc == SQLITE_OK && (rc = sqlite3_step(all)) == SQLITE_ROW) {
@@ -236,20 +242,35 @@ std::unique_ptr<KeyValueStore> openSqliteStore(const std::string& path, int busy
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty() && !fs::exists(parent, ec)) fs::create_directories(parent, ec);
 
+    auto memory = std::make_unique<MemoryKeyValueStore>();
+    auto lock = std::make_unique<StoreLock>(path);
+    if (lock->state() == StoreLock::State::HeldByAnother) {
+        // Two copies writing one file would overwrite each other's balances; the first keeps the store.
+        if (!fs::exists(path, ec) || readAllValues(path, false, busyTimeoutMs, *memory))
+            log("store", "another copy of the game is using saved store " + path +
+                             "; this one plays with its " + std::to_string(memory->values().size()) +
+                             " saved values and saves nothing");
+        else
+            log("store",
+                "another copy of the game is using saved store " + path +
+                    " and its values cannot be read now; this one plays from nothing and saves nothing");
+        return memory;
+    }
+
     std::unique_ptr<KeyValueStore> store;
     std::string why;
-    OpenResult r = tryOpen(path, busyTimeoutMs, store, why);
+    OpenResult r = tryOpen(path, busyTimeoutMs, lock, store, why);
     if (r == OpenResult::Ok) return store;
     if (r == OpenResult::NotAStore) {
         std::string movedTo;
         if (moveAside(path, movedTo)) {
             log("store", "saved store " + path + " is not readable (" + why + "); moved it to " + movedTo +
                              " and started a fresh one");
-            if (tryOpen(path, busyTimeoutMs, store, why) == OpenResult::Ok) return store;
+            if (tryOpen(path, busyTimeoutMs, lock, store, why) == OpenResult::Ok) return store;
         }
     }
-    auto memory = std::make_unique<MemoryKeyValueStore>();
-    if (r == OpenResult::CannotOpen && fs::exists(path, ec) && readAllValues(path, *memory)) {
+    if (r == OpenResult::CannotOpen && fs::exists(path, ec) &&
+        readAllValues(path, true, busyTimeoutMs, *memory)) {
         log("store", "cannot write saved store " + path + " (" + why + "); playing with its " +
                          std::to_string(memory->values().size()) +
                          " saved values, changes are kept in memory for this run");

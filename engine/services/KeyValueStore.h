@@ -32,7 +32,9 @@ inline constexpr int kStoreBusyTimeoutMs = 2000;
 /// set (one transaction for values set together). A file that is not a readable store is moved aside (one log
 /// line) and a fresh store is started; a path that cannot be written leaves the store working in memory (one
 /// log line) so the game still runs. A write that fails is logged (one line each, at most one a second of
-/// game time, the rest counted) and reported to the caller.
+/// game time, the rest counted) and reported to the caller. The store is held for as long as it is open (see
+/// StoreLock): a second copy of the game opening it gets its saved values in a memory store that writes
+/// nothing (one log line).
 std::unique_ptr<KeyValueStore> openSqliteStore(const std::string& path,
                                                int busyTimeoutMs = kStoreBusyTimeoutMs);
 

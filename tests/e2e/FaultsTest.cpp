@@ -204,6 +204,61 @@ TEST(StoreFaults, AReadOnlyStoreIsLeftIntactAndTheGameStillRuns) {
     EXPECT_EQ(store.get("cap2"), std::optional<long>(60));
 }
 
+TEST(StoreFaults, ASecondCopyOfTheGamePlaysInMemoryAndTheFirstKeepsTheStoreUntilItEnds) {
+    ScratchDir scratch;
+    const fs::path& dir = scratch.path;
+    const std::string path = (dir / "store.sqlite").string(), traceA = (dir / "first.jsonl").string();
+    std::ofstream(dir / "collect.txt") << kCollectBonus;
+    // The first copy collects the first day's bonus and would go on for hours; it is stopped (still
+    // holding its store) once the collect is saved: the click sounds right after the write.
+    pid_t first = spawn({FURBELLIA_BINARY, "--headless", "--assets", kAssets, "--store", path, "--start",
+                         "Scene_DailyBonus", "--until", "1000000", "--script", (dir / "collect.txt").string(),
+                         "--trace", traceA});
+    ASSERT_GT(first, 0);
+    auto collected = [&] {
+        for (const auto& e : completeTraceLines(traceA))
+            if (e.ev == "sound" && e.str("file") == "m_click.mp3") return true;
+        return false;
+    };
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!collected() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    kill(first, SIGSTOP);
+    ASSERT_TRUE(collected()) << "the first copy never collected the bonus";
+    int status = 0;
+    ASSERT_EQ(waitpid(first, &status, WNOHANG), 0) << "the first copy is still running";
+    const std::map<std::string, long> saved = {{"coin", 50}, {"ARRVAL", 1}, {"DAY", 1}, {"DBCOUNT", 0}};
+    auto expectSaved = [&](const std::map<std::string, long>& values) {
+        auto store = e2e::readStoreFile(path);
+        for (const auto& [key, value] : values)
+            EXPECT_EQ(store.get(key), std::optional<long>(value)) << key;
+    };
+    expectSaved(saved);
+
+    // The second copy starts from the saved values, says once that it saves nothing, and plays on: it
+    // collects the next day's bonus on top of its own --set balance, in memory only.
+    auto second = e2e::runGame({"--set", "coin=30000", "--start", "Scene_DailyBonus", "--until", "3"},
+                               kCollectBonus, path);
+    ASSERT_EQ(second.status, 0) << second.errors;
+    auto logs = storeLogs(second);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].str("text").find("another copy of the game is using saved store " + path),
+              std::string::npos)
+        << logs[0].str("text");
+    EXPECT_EQ(second.lastStored("ARRVAL", -1), 2) << "it read the first copy's collect";
+    EXPECT_EQ(second.lastStored("coin", -1), 30000 + 100);
+    EXPECT_EQ(second.events("scene").back().str("scene"), "Scene_Selection");
+    expectSaved(saved);
+
+    // Killed while it holds the store, the first copy leaves it free: the next launch saves again.
+    kill(first, SIGKILL);
+    waitpid(first, &status, 0);
+    auto next = e2e::runGame({"--set", "coin=999", "--until", "0.1"}, "", path);
+    ASSERT_EQ(next.status, 0) << next.errors;
+    EXPECT_TRUE(storeLogs(next).empty());
+    expectSaved({{"coin", 999}, {"ARRVAL", 1}, {"DAY", 1}});
+}
+
 // ----- killed in the middle of play ------------------------------------------------------------------------
 
 namespace {

@@ -111,6 +111,32 @@ TEST_F(StoreTest, UnwritablePlaceFallsBackToMemory) {
     EXPECT_EQ(store->getIntegerForKey("coin", 0), 9);
 }
 
+TEST_F(StoreTest, WhileOneOpenHoldsTheStoreASecondReadsItsValuesAndWritesNothing) {
+    auto first = openSqliteStore(file);
+    ASSERT_TRUE(first->setIntegersForKeys({{"coin", 120}, {"cap2", 60}}));
+    {
+        testing::internal::CaptureStderr();
+        auto second = openSqliteStore(file);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("another copy of the game is using saved store " + file +
+                           "; this one plays with its 2 "
+                           "saved values and saves nothing"),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(second->getIntegerForKey("coin", 0), 120);
+        EXPECT_TRUE(second->setIntegerForKey("coin", 5)) << "the second copy plays on in memory";
+        EXPECT_EQ(second->getIntegerForKey("coin", 0), 5);
+        EXPECT_TRUE(first->setIntegerForKey("coin", 170));
+    }
+    first.reset();
+    // Closed, the store is free for the next launch, which finds only the first copy's values.
+    testing::internal::CaptureStderr();
+    auto next = openSqliteStore(file);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(next->getIntegerForKey("coin", 0), 170);
+    EXPECT_EQ(next->getIntegerForKey("cap2", 0), 60);
+}
+
 TEST(MemoryStore, DefaultsAndValues) {
     MemoryKeyValueStore store;
     EXPECT_EQ(store.getIntegerForKey("spa", 3), 3);
