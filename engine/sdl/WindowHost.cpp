@@ -5,6 +5,7 @@
 #include "engine/sdl/SdlFonts.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/sdl/SdlSetup.h"
+#include "engine/sdl/WindowManagerCheck.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -106,7 +107,39 @@ void WindowHost::pollInput(std::vector<InputEvent>& events) {
         translate(event, events);
 }
 
+void WindowHost::toggleFullScreen() {
+    if (fillingDisplay_) {
+        fillingDisplay_ = false;
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        return;
+    }
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
+        SDL_SetWindowFullscreen(window_, 0);
+        return;
+    }
+    if (!onX11WithoutWindowManager(window_)) {
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    // Full screen is the window manager's to grant; with none, SDL would take the display's size as the
+    // window's while the window kept its own, and draw and map touches for a size nobody sees. A window
+    // without a frame moved and sized over the whole display is the same to the player, and SDL's sizes stay
+    // true.
+    SDL_Rect display;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) != 0) return;
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    fillingDisplay_ = true;
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, display.x, display.y);
+    SDL_SetWindowSize(window_, display.w, display.h);
+}
+
 Vec2 WindowHost::windowToDesign(float px, float py) const {
+    // Mouse positions are in the window's units (points on a high-density screen), so they are mapped through
+    // the window's size, over which the picture is stretched whatever its pixels.
     int w = 1, h = 1;
     SDL_GetWindowSize(window_, &w, &h);
     return {px * design_.width / std::max(1, w), design_.height - py * design_.height / std::max(1, h)};
@@ -161,10 +194,7 @@ void WindowHost::translate(const SDL_Event& e, std::vector<InputEvent>& events) 
         break;
     }
     case SDL_KEYDOWN:
-        if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
-            bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-            SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        }
+        if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullScreen();
         break;
     case SDL_KEYUP:
         if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)

@@ -34,6 +34,8 @@ public:
 private:
     void translate(const SDL_Event& event, std::vector<InputEvent>& events);
     Vec2 windowToDesign(float x, float y) const;
+    /// F11: full screen, or back to the window it was.
+    void toggleFullScreen();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
@@ -42,6 +44,9 @@ private:
     bool mouseDown_ = false;
     bool fingerDown_ = false;
     SDL_FingerID finger_ = 0;
+    /// Full screen made by hand (no window manager to grant it), and the window to go back to.
+    bool fillingDisplay_ = false;
+    SDL_Rect windowed_{0, 0, 1096, 640};
     /// Where the touch in progress was last seen, for cancelling it.
     Vec2 touchAt_;
 };

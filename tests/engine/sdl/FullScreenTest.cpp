@@ -1,0 +1,190 @@
+// F11 on an X display with no window manager (a bare X server, a kiosk): the picture fills the window and a
+// touch lands on what is drawn there, in full screen and back. Runs the window on an Xvfb of its own, driven
+// by synthetic SDL events from inside the game's time, as the recording test does.
+#include "XWindowSize.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/sdl/DesktopMain.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+/// An X server of the test's own, with no window manager, on a free display number.
+class Xvfb {
+public:
+    Xvfb() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten",
+                   "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (!number.empty()) display_ = ":" + number;
+    }
+    ~Xvfb() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+/// What the window looked like at one moment, and where a tap at the middle of what X shows arrived.
+struct Look {
+    int xWidth = 0, xHeight = 0;         // the window as the X server has it
+    int drawnWidth = 0, drawnHeight = 0; // what the renderer draws for
+    engine::Vec2 tapped{-1, -1};         // design point of the tap at the middle of the X window
+};
+std::vector<Look> looks;
+
+SDL_Window* theWindow() {
+    for (Uint32 id = 1; id < 1000; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+    return nullptr;
+}
+
+void pushKey(SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    SDL_PushEvent(&e);
+}
+
+/// Measures the window and taps the middle of what the X server shows.
+void lookAndTap() {
+    SDL_Window* window = theWindow();
+    Look look;
+    xWindowSize(window, look.xWidth, look.xHeight);
+    if (SDL_Renderer* renderer = window ? SDL_GetRenderer(window) : nullptr)
+        SDL_GetRendererOutputSize(renderer, &look.drawnWidth, &look.drawnHeight);
+    looks.push_back(look);
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = look.xWidth / 2, e.button.y = look.xHeight / 2;
+        SDL_PushEvent(&e);
+    }
+}
+
+class TapLayer : public engine::Layer {
+public:
+    bool init() override {
+        engine::TouchListener touches;
+        touches.onTouchBegan = [](engine::Touch* t) {
+            if (!looks.empty()) looks.back().tapped = t->getLocation();
+            return true;
+        };
+        engine::Director::getInstance()->getEventDispatcher().addTouchListener(touches, this);
+        // F11, look, F11 again, look: a second of real time between, for the X server to move the window.
+        schedule(
+            [](float) {
+                static int ticks = 0;
+                switch (++ticks) {
+                case 1:
+                case 5:
+                    pushKey(SDLK_F11);
+                    break;
+                case 3:
+                case 7:
+                    lookAndTap();
+                    break;
+                }
+            },
+            0.5f, "steps");
+        return true;
+    }
+};
+
+class TapApplication : public engine::Application {
+public:
+    bool applicationDidFinishLaunching() override {
+        auto scene = engine::Scene::create("TapScene");
+        auto layer = std::make_unique<TapLayer>();
+        layer->init();
+        scene->addChild(std::move(layer));
+        engine::Director::getInstance()->runWithScene(std::move(scene));
+        return true;
+    }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+};
+
+TEST(FullScreen, WithoutAWindowManagerThePictureFillsTheWindowAndTapsLandOnIt) {
+#ifndef FURBELLIA_X11
+    GTEST_SKIP() << "built without X11";
+#endif
+    Xvfb server;
+    ASSERT_FALSE(server.display().empty()) << "Xvfb could not be started (scripts/setup --with-test-tools)";
+    TapApplication app;
+    looks.clear();
+    setenv("DISPLAY", server.display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // SDL asks the session bus about the screen saver and the input method; with no bus address libdbus would
+    // try to start a bus on the test's own X server (and leak doing so). None is what a bare X server has.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+    setenv("FURBELLIA_RENDERER", "software", 1); // what is drawn does not matter, only where
+    auto store =
+        std::filesystem::temp_directory_path() / ("furbellia-fullscreen-" + std::to_string(getpid()));
+    std::vector<std::string> args = {
+        "furbellia", "--assets",     std::string(FURBELLIA_SOURCE_DIR) + "/tests/engine/sdl/data",
+        "--store",   store.string(), "--until",
+        "4"};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    int status = engine::sdl::runDesktop(static_cast<int>(argv.size()), argv.data());
+    unsetenv("FURBELLIA_RENDERER");
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    std::filesystem::remove(store);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(looks.size(), 2u);
+    const struct {
+        const char* when;
+        int width, height;
+    } expected[] = {{"in full screen", 1280, 800}, {"back in the window", 1096, 640}};
+    for (size_t i = 0; i < 2; ++i) {
+        const Look& look = looks[i];
+        SCOPED_TRACE(expected[i].when);
+        EXPECT_EQ(look.xWidth, expected[i].width);
+        EXPECT_EQ(look.xHeight, expected[i].height);
+        EXPECT_EQ(look.drawnWidth, look.xWidth) << "the picture is drawn for another size than the window's";
+        EXPECT_EQ(look.drawnHeight, look.xHeight)
+            << "the picture is drawn for another size than the window's";
+        EXPECT_NEAR(look.tapped.x, 548, 1) << "a tap at the middle of the window landed elsewhere";
+        EXPECT_NEAR(look.tapped.y, 320, 1) << "a tap at the middle of the window landed elsewhere";
+    }
+}
+
+} // namespace
