@@ -6,8 +6,8 @@
 //  - the same round with every picture loaded beforehand, which shows what the loading costs;
 //  - each screen's creation with a cold texture cache (fresh file and texture caches) and a warm one, and the
 //    first frame drawn after it (where the pictures reach the GPU).
-// Each screen's line gives its median, 99th percentile and worst frame and how many frames took longer than
-// a 60 Hz frame has (16.7 ms).
+// Each screen's line gives its median, 99th percentile and worst frame, how many frames took longer than
+// a 60 Hz frame has (16.7 ms), and the most picture texture memory kept at once while it ran.
 // Usage: bench_round_scenes [--two-cores] [--part round|preloaded|creation]... [runs of the creation measure,
 // default 5]
 //   --two-cores: runs as a small computer without a graphics card would: this process on cores 0 and 1
@@ -127,6 +127,7 @@ void wholeRound(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl, bool prel
     };
     std::map<std::string, std::vector<double>> times;
     std::map<std::string, Worst> worst;
+    std::map<std::string, size_t> textureBytes;
     std::vector<double> inOrder;
     const uint64_t frames = script->lastFrame() + 60;
     size_t next = 0;
@@ -143,6 +144,7 @@ void wholeRound(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl, bool prel
         std::string scene = director->getRunningScene() ? director->getRunningScene()->getName() : "none";
         if (director->getActiveTransition()) scene += " (coming in)";
         double ms = frame(renderer, sdl);
+        textureBytes[scene] = std::max(textureBytes[scene], renderer.pictureBytes());
         times[scene].push_back(ms);
         inOrder.push_back(ms);
         if (listSlowerThan > 0 && ms > listSlowerThan) {
@@ -160,12 +162,13 @@ void wholeRound(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl, bool prel
     std::vector<double> all;
     std::printf("Frames of the cat's whole round (update + draw + read back), by running screen%s:\n",
                 preloaded ? ", every picture loaded beforehand" : "");
-    std::printf("  %-30s %7s %8s %8s %8s %5s  %s\n", "screen", "frames", "median", "p99", "worst", ">16.7",
-                "worst at");
+    std::printf("  %-30s %7s %8s %8s %8s %5s %9s  %s\n", "screen", "frames", "median", "p99", "worst",
+                ">16.7", "textures", "worst at");
     for (const auto& [scene, v] : times) {
         all.insert(all.end(), v.begin(), v.end());
-        std::printf("  %-30s %7zu %6.2f ms %6.2f ms %6.2f ms %5td  %.2f s\n", scene.c_str(), v.size(),
-                    percentile(v, 0.5), percentile(v, 0.99), worst[scene].ms, over(v), worst[scene].t);
+        std::printf("  %-30s %7zu %6.2f ms %6.2f ms %6.2f ms %5td %5.1f MiB  %.2f s\n", scene.c_str(),
+                    v.size(), percentile(v, 0.5), percentile(v, 0.99), worst[scene].ms, over(v),
+                    static_cast<double>(textureBytes[scene]) / (1 << 20), worst[scene].t);
     }
     std::printf("  %-30s %7zu %6.2f ms %6.2f ms %6.2f ms %5td\n", "all", all.size(), percentile(all, 0.5),
                 percentile(all, 0.99), percentile(all, 1.0), over(all));

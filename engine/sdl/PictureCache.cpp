@@ -1,5 +1,6 @@
 #include "engine/sdl/PictureCache.h"
 
+#include "engine/base/Log.h"
 #include "engine/scene/ParticleConfig.h"
 #include "engine/sdl/AssetReport.h"
 #include "engine/services/Services.h"
@@ -14,6 +15,14 @@ PictureCache::~PictureCache() {
     loading_.reset();
     for (auto& [file, picture] : pictures_)
         if (picture.texture) SDL_DestroyTexture(picture.texture);
+}
+
+void PictureCache::destroy(LoadedPicture& picture) {
+    if (!picture.texture) return;
+    SDL_DestroyTexture(picture.texture);
+    picture.texture = nullptr;
+    bytes_ -= std::min(bytes_, picture.bytes);
+    ++generation_;
 }
 
 const LoadedPicture* PictureCache::get(const std::string& file) {
@@ -32,7 +41,9 @@ const LoadedPicture* PictureCache::get(const std::string& file) {
         loading_ = std::move(aside), loadingFile_ = std::move(asideFile);
         it = pictures_.find(file);
     }
-    return it != pictures_.end() && it->second.texture ? &it->second : nullptr;
+    if (it == pictures_.end() || !it->second.texture) return nullptr;
+    it->second.drawn = frame_;
+    return &it->second;
 }
 
 void PictureCache::prefetch(const std::vector<std::string>& files) {
@@ -68,10 +79,10 @@ void PictureCache::step(double millis) {
 
 void PictureCache::retainOnly(const std::set<std::string>& keep) {
     for (auto it = pictures_.begin(); it != pictures_.end();) {
-        // Missing pictures stay listed so they are not looked for (and reported) again.
-        if (it->second.texture && !keep.count(it->first)) {
-            SDL_DestroyTexture(it->second.texture);
-            ++generation_;
+        // Missing pictures stay listed so they are not looked for (and reported) again; those the budget
+        // refused are tried again, or let go of with the others.
+        if (it->second.refused || (it->second.texture && !keep.count(it->first))) {
+            destroy(it->second);
             it = pictures_.erase(it);
         } else {
             ++it;
@@ -111,9 +122,39 @@ bool PictureCache::startLoad(const std::string& file) {
 
 void PictureCache::endLoad() {
     if (loading_->failed()) reportUnusableAsset(loadingFile_, loading_->error());
-    pictures_.emplace(std::move(loadingFile_), loading_->take());
+    if (int halvings = loading_->halvings(); halvings > 0 && !loading_->failed())
+        log("render", "picture " + loadingFile_ + " is larger than a screen needs (" +
+                          std::to_string(loading_->keptWidth()) + " x " +
+                          std::to_string(loading_->keptHeight()) + " pixels shown): kept at 1/" +
+                          std::to_string(1 << halvings) + " of its size");
+    const std::string file = std::move(loadingFile_);
+    auto [it, added] = pictures_.emplace(file, loading_->take());
     loading_.reset();
     loadingFile_.clear();
+    if (!added || !it->second.texture) return;
+    bytes_ += it->second.bytes;
+    keepWithinBudget(file);
+}
+
+void PictureCache::keepWithinBudget(const std::string& added) {
+    while (bytes_ > budget_) {
+        auto oldest = pictures_.end();
+        for (auto it = pictures_.begin(); it != pictures_.end(); ++it)
+            if (it->second.texture && it->first != added && it->second.drawn != frame_ &&
+                (oldest == pictures_.end() || it->second.drawn < oldest->second.drawn))
+                oldest = it;
+        if (oldest == pictures_.end()) break;
+        // Listed no more: drawn again, it loads again.
+        destroy(oldest->second);
+        pictures_.erase(oldest);
+    }
+    if (bytes_ <= budget_) return;
+    LoadedPicture& picture = pictures_[added];
+    destroy(picture);
+    picture.refused = true;
+    log("render", "picture " + added + " does not fit in the texture budget (" +
+                      std::to_string(budget_ >> 20) +
+                      " MiB, every other picture drawn in this frame): not drawn");
 }
 
 } // namespace engine::sdl

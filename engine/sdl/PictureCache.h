@@ -16,8 +16,15 @@ namespace engine::sdl {
 /// The pictures on the GPU by file name: loaded in small steps ahead of need, or at once when drawn before
 /// their turn, and kept until let go. A missing or broken file is reported once and stays listed, empty, so
 /// it is not looked for again.
+///
+/// The textures kept at once have a budget in bytes. Past it the pictures drawn longest ago go first (those
+/// loaded ahead and not drawn yet before any); a picture that still does not fit, because everything else is
+/// drawn in this very frame, is refused with its name logged, and tried again after the next scene change.
 class PictureCache {
 public:
+    /// A few times what the busiest screen keeps (about 20 MiB; the whole round together is 21 MiB).
+    static constexpr size_t kDefaultBudget = size_t{96} << 20;
+
     /// Does not own the SDL renderer the textures are made with.
     explicit PictureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
     ~PictureCache();
@@ -39,6 +46,11 @@ public:
     void retainOnly(const std::set<std::string>& keep);
     /// Pictures listed, the missing ones included.
     size_t size() const { return pictures_.size(); }
+    /// A new frame begins: pictures got from now on are drawn in it and are not let go of before it ends.
+    void newFrame() { ++frame_; }
+    /// Bytes of texture kept now.
+    size_t bytes() const { return bytes_; }
+    void setBudget(size_t bytes) { budget_ = bytes; }
     /// Changes whenever a texture is destroyed (its address may then be used again).
     uint64_t generation() const { return generation_; }
 
@@ -48,6 +60,10 @@ private:
     bool startLoad(const std::string& file);
     /// Ends the load in progress: its picture, or its failure, goes into the list.
     void endLoad();
+    /// Lets go of pictures, drawn longest ago first, until the budget holds; refuses `added` (just loaded)
+    /// when nothing else can go.
+    void keepWithinBudget(const std::string& added);
+    void destroy(LoadedPicture& picture);
 
     SDL_Renderer* renderer_;
     std::map<std::string, LoadedPicture> pictures_;
@@ -56,6 +72,8 @@ private:
     std::unique_ptr<TextureLoad> loading_;
     std::string loadingFile_;
     uint64_t generation_ = 0;
+    uint64_t frame_ = 1;
+    size_t bytes_ = 0, budget_ = kDefaultBudget;
 };
 
 } // namespace engine::sdl

@@ -151,6 +151,7 @@ void SdlRenderer::beginFrame() {
         w = targets_.back().width, h = targets_.back().height;
     applyTargetSize(w, h);
     texts_.newFrame();
+    pictures_.newFrame();
     if (retained_ && targets_.empty()) {
         mainList_.clear();
         pageList_.clear();

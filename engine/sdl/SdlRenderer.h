@@ -70,6 +70,9 @@ public:
     SDL_Texture* texture(const std::string& file);
     /// Pictures in the cache, the missing ones included.
     size_t cachedPictures() const { return pictures_.size(); }
+    /// Bytes of picture textures kept now, and the most they may take.
+    size_t pictureBytes() const { return pictures_.bytes(); }
+    void setPictureBudget(size_t bytes) { pictures_.setBudget(bytes); }
     const char* backendName() const;
     SDL_Renderer* sdl() const { return renderer_; }
 

@@ -9,6 +9,8 @@ namespace {
 /// Rows looked at, or uploaded, per step: well under half a millisecond for a full-screen picture.
 constexpr int kBoundsRows = 96;
 constexpr int kUploadRows = 96;
+/// Rows of the halved picture made per step (each from up to 2^halvings rows of the decoded one).
+constexpr int kShrinkRows = 32;
 } // namespace
 
 TextureLoad::TextureLoad(SDL_Renderer* renderer, std::vector<unsigned char> bytes)
@@ -34,11 +36,14 @@ bool TextureLoad::step() {
             stage_ = Stage::Bounds;
         } else {
             keptX_ = 0, keptY_ = 0, keptW_ = width_, keptH_ = height_;
-            createTexture();
+            startShrinking();
         }
         return stage_ != Stage::Done;
     case Stage::Bounds:
         findBounds();
+        return stage_ != Stage::Done;
+    case Stage::Shrink:
+        shrink();
         return stage_ != Stage::Done;
     case Stage::Upload:
         upload();
@@ -83,11 +88,57 @@ void TextureLoad::findBounds() {
         keptW_ = std::min(width_ - 1, maxX_ + 1) - keptX_ + 1;
         keptH_ = std::min(height_ - 1, maxY_ + 1) - keptY_ + 1;
     }
+    startShrinking();
+}
+
+void TextureLoad::startShrinking() {
+    texW_ = keptW_, texH_ = keptH_;
+    while (texW_ > kMaxSide || texH_ > kMaxSide) {
+        texW_ = (texW_ + 1) / 2, texH_ = (texH_ + 1) / 2;
+        ++halvings_;
+    }
+    if (halvings_ == 0) {
+        createTexture();
+        return;
+    }
+    halved_.assign(static_cast<size_t>(texW_) * static_cast<size_t>(texH_) * 4, 0);
+    nextRow_ = 0;
+    stage_ = Stage::Shrink;
+}
+
+/// Each texel is the mean of its block of the kept part, the colours weighted by their alpha so transparent
+/// pixels do not darken the edges.
+void TextureLoad::shrink() {
+    const int block = 1 << halvings_;
+    const size_t pitch = static_cast<size_t>(width_) * 4;
+    const int end = std::min(texH_, nextRow_ + kShrinkRows);
+    for (int ty = nextRow_; ty < end; ++ty) {
+        const int y0 = keptY_ + ty * block, y1 = std::min(keptY_ + keptH_, y0 + block);
+        uint8_t* out = halved_.data() + static_cast<size_t>(ty) * static_cast<size_t>(texW_) * 4;
+        for (int tx = 0; tx < texW_; ++tx, out += 4) {
+            const int x0 = keptX_ + tx * block, x1 = std::min(keptX_ + keptW_, x0 + block);
+            uint64_t r = 0, g = 0, b = 0, a = 0, n = 0;
+            for (int y = y0; y < y1; ++y) {
+                const uint8_t* p =
+                    pixels_.data() + static_cast<size_t>(y) * pitch + static_cast<size_t>(x0) * 4;
+                for (int x = x0; x < x1; ++x, p += 4) {
+                    r += uint64_t{p[0]} * p[3], g += uint64_t{p[1]} * p[3], b += uint64_t{p[2]} * p[3];
+                    a += p[3];
+                    ++n;
+                }
+            }
+            if (a > 0) out[0] = uint8_t(r / a), out[1] = uint8_t(g / a), out[2] = uint8_t(b / a);
+            out[3] = n ? uint8_t(a / n) : 0;
+        }
+    }
+    nextRow_ = end;
+    if (nextRow_ < texH_) return;
+    pixels_ = {};
     createTexture();
 }
 
 void TextureLoad::createTexture() {
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, keptW_, keptH_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texW_, texH_);
     if (!texture_) {
         error_ = std::string("cannot make a texture (") + SDL_GetError() + ")";
         stage_ = Stage::Done;
@@ -100,11 +151,13 @@ void TextureLoad::createTexture() {
 }
 
 void TextureLoad::upload() {
-    int rows = std::min(kUploadRows, keptH_ - nextRow_);
-    SDL_Rect band{0, nextRow_, keptW_, rows};
-    const size_t pitch = static_cast<size_t>(width_) * 4;
-    const uint8_t* first =
-        pixels_.data() + static_cast<size_t>(keptY_ + nextRow_) * pitch + static_cast<size_t>(keptX_) * 4;
+    int rows = std::min(kUploadRows, texH_ - nextRow_);
+    SDL_Rect band{0, nextRow_, texW_, rows};
+    const bool halved = halvings_ > 0;
+    const size_t pitch = static_cast<size_t>(halved ? texW_ : width_) * 4;
+    const uint8_t* first = halved ? halved_.data() + static_cast<size_t>(nextRow_) * pitch
+                                  : pixels_.data() + static_cast<size_t>(keptY_ + nextRow_) * pitch +
+                                        static_cast<size_t>(keptX_) * 4;
     if (SDL_UpdateTexture(texture_, &band, first, static_cast<int>(pitch)) != 0) {
         error_ = std::string("cannot make a texture (") + SDL_GetError() + ")";
         SDL_DestroyTexture(texture_);
@@ -113,8 +166,9 @@ void TextureLoad::upload() {
         return;
     }
     nextRow_ += rows;
-    if (nextRow_ < keptH_) return;
+    if (nextRow_ < texH_) return;
     pixels_ = {};
+    halved_ = {};
     stage_ = Stage::Done;
 }
 
@@ -124,6 +178,7 @@ LoadedPicture TextureLoad::take() {
     pic.texture = texture_;
     texture_ = nullptr;
     pic.opaque = opaque_;
+    pic.bytes = static_cast<size_t>(texW_) * static_cast<size_t>(texH_) * 4;
     float w = static_cast<float>(width_), h = static_cast<float>(height_);
     pic.u0 = static_cast<float>(keptX_) / w, pic.u1 = static_cast<float>(keptX_ + keptW_) / w;
     pic.v0 = static_cast<float>(keptY_) / h, pic.v1 = static_cast<float>(keptY_ + keptH_) / h;

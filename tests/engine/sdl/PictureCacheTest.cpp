@@ -1,5 +1,6 @@
 // The renderer keeps only the opaque part of a picture on the GPU, lets go of pictures no live scene uses,
 // and does not stall a frame on a picture that would show nothing in it.
+#include "engine/sdl/PictureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/ProgressBar.h"
 #include "engine/scene/Sprite.h"
@@ -14,10 +15,19 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+/// A `w` x `h` picture of one opaque colour.
+void writeSolid(const fs::path& file, int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+    IMG_SavePNG(s, file.string().c_str());
+    SDL_FreeSurface(s);
+}
 
 /// A 200 x 100 transparent canvas with an opaque red block over x 150..169, y 20..29 (rows top down).
 void writeCanvas(const fs::path& file) {
@@ -152,6 +162,59 @@ TEST_F(PictureCache, APictureThatWouldShowNothingLoadsAheadInsteadOfInTheFrame) 
     draw();
     renderer_->endFrame();
     EXPECT_EQ(redAt(660, 325), 255);
+}
+
+TEST_F(PictureCache, PastTheBudgetThePictureDrawnLongestAgoGoesAndOneThatCannotFitIsRefusedByName) {
+    for (const char* name : {"a.png", "b.png", "c.png"})
+        writeSolid(dir_ / name, 100, 100);
+    constexpr size_t kOne = 100 * 100 * 4;
+    engine::sdl::PictureCache cache(sdl_);
+    cache.setBudget(kOne * 5 / 2);
+    // One picture a frame: the third sends the first, drawn longest ago, away.
+    for (const char* name : {"a.png", "b.png", "c.png"}) {
+        cache.newFrame();
+        EXPECT_NE(cache.get(name), nullptr) << name;
+    }
+    EXPECT_FALSE(cache.has("a.png"));
+    EXPECT_TRUE(cache.has("b.png") && cache.has("c.png"));
+    EXPECT_EQ(cache.bytes(), 2 * kOne);
+    // All three in one frame: the two kept are drawn in it, so the one that comes back does not fit.
+    cache.newFrame();
+    cache.get("b.png"), cache.get("c.png");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(cache.get("a.png"), nullptr);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("a.png does not fit in the texture budget"),
+              std::string::npos);
+    EXPECT_EQ(cache.bytes(), 2 * kOne);
+    // Refused until the next scene change, which tries it again.
+    cache.newFrame();
+    EXPECT_EQ(cache.get("a.png"), nullptr);
+    cache.retainOnly({"a.png"});
+    cache.newFrame();
+    EXPECT_NE(cache.get("a.png"), nullptr);
+    EXPECT_EQ(cache.bytes(), kOne);
+}
+
+TEST_F(PictureCache, APictureLargerThanAScreenNeedsIsKeptHalvedWhereItWasAndNamed) {
+    // 3000 x 200 pixels: kept at 1500 x 100, drawn at its full size (x 48..3047), so the screen is red
+    // across.
+    writeSolid(dir_ / "wide.png", 3000, 200);
+    auto scene = engine::Scene::create("Wide");
+    auto* wide = scene->addChild(engine::Sprite::create("wide.png"));
+    wide->setAnchorPoint({0, 0});
+    wide->setPosition(48, 200);
+    headless_.runScene(std::move(scene));
+    headless_.advanceFrames(1);
+    testing::internal::CaptureStderr();
+    draw();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("wide.png is larger than a screen needs"),
+              std::string::npos);
+    EXPECT_EQ(wide->getContentSize().width, 3000);
+    EXPECT_EQ(renderer_->pictureBytes(), size_t{1500} * 100 * 4);
+    EXPECT_EQ(redAt(50, 300), 255);
+    EXPECT_EQ(redAt(1090, 300), 255);
+    EXPECT_EQ(redAt(40, 300), 0);
+    EXPECT_EQ(redAt(500, 190), 0);
 }
 
 TEST_F(PictureCache, ACaptureWaitsForAPictureAtTheEdge) {
