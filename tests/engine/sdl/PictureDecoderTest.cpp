@@ -457,8 +457,9 @@ TEST(PictureDecoder, APngDecodesWhereverItsImageDataStartsInTheFile) {
     ASSERT_EQ(std::memcmp(&png[afterHeader + 4], "IDAT", 4), 0);
     for (size_t text = 940; text <= 1010; ++text) {
         SCOPED_TRACE("image data from byte " + std::to_string(afterHeader + 12 + text));
-        Bytes comment = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
-        comment.resize(text, 'x');
+        const char keyword[] = "Comment"; // with its terminating zero, as the chunk wants it
+        Bytes comment(text, 'x');
+        std::copy(keyword, keyword + sizeof keyword, comment.begin());
         Bytes file(png.begin(), png.begin() + afterHeader);
         appendChunk(file, "tEXt", comment);
         file.insert(file.end(), png.begin() + afterHeader, png.end());
