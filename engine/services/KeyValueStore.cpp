@@ -6,7 +6,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <system_error>
 
@@ -32,6 +35,41 @@ namespace {
 
 namespace fs = std::filesystem;
 
+/// A saved value as the game reads it. A value of the wrong type (a damaged or hand-edited file) reads as 0
+/// when negative or not a number and as the largest 32-bit value when too large, so an overflowing balance
+/// stays large and the game never writes 0 over it. `odd` says what was wrong, for the log.
+int32_t savedValue(sqlite3_stmt* row, int column, std::string* odd = nullptr) {
+    constexpr int64_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+    auto say = [&](const std::string& what) {
+        if (odd) *odd = what;
+    };
+    switch (sqlite3_column_type(row, column)) {
+    case SQLITE_INTEGER: {
+        const int64_t v = sqlite3_column_int64(row, column);
+        if (v >= kMin && v <= kMax) return static_cast<int32_t>(v);
+        say("the integer " + std::to_string(v) + ", outside 32 bits");
+        return v > kMax ? static_cast<int32_t>(kMax) : 0;
+    }
+    case SQLITE_FLOAT: {
+        const double v = sqlite3_column_double(row, column);
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "%g", v);
+        say(std::string("the real number ") + shown);
+        if (!(v > 0)) return 0; // negative, or not a number at all
+        return v >= static_cast<double>(kMax) ? static_cast<int32_t>(kMax) : static_cast<int32_t>(v);
+    }
+    case SQLITE_TEXT:
+        say("text");
+        return 0;
+    case SQLITE_BLOB:
+        say("bytes");
+        return 0;
+    default:
+        say("empty");
+        return 0;
+    }
+}
+
 /// The store on disk. Values are cached after the first read or a successful write, so the cache only ever
 /// holds what the file holds; every change is committed at once (WAL, synchronous FULL), so a killed process
 /// loses nothing it has set. The cache can trust the file because no other copy of the game writes it while
@@ -54,8 +92,12 @@ public:
         sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         int rc = sqlite3_step(get_);
         if (rc == SQLITE_ROW) {
-            auto value = static_cast<int32_t>(sqlite3_column_int64(get_, 0));
+            std::string odd;
+            const int32_t value = savedValue(get_, 0, &odd);
             sqlite3_reset(get_);
+            if (!odd.empty())
+                log("store", path_ + ": the saved value of " + key + " is " + odd + "; reading it as " +
+                                 std::to_string(value));
             cache_[key] = value;
             return value;
         }
@@ -138,8 +180,54 @@ private:
 
 enum class OpenResult { Ok, NotAStore, CannotOpen };
 
+/// Every row a table scan can still read, oldest first, stopping at the first that cannot be read; the index
+/// is not used, since it may be what is damaged. A key found twice keeps its last row.
+KeyValues readableRows(sqlite3* db) {
+    KeyValues rows;
+    std::map<std::string, size_t> at;
+    sqlite3_stmt* scan = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key, value FROM kv NOT INDEXED ORDER BY rowid", -1, &scan, nullptr) ==
+        SQLITE_OK) {
+        while (sqlite3_step(scan) == SQLITE_ROW) {
+            auto key = reinterpret_cast<const char*>(sqlite3_column_text(scan, 0));
+            if (!key) continue;
+            const int32_t value = savedValue(scan, 1);
+            if (auto it = at.find(key); it != at.end()) {
+                rows[it->second].second = value;
+            } else {
+                at[key] = rows.size();
+                rows.emplace_back(key, value);
+            }
+        }
+    }
+    sqlite3_finalize(scan);
+    return rows;
+}
+
+/// SQLite's own check of the file's pages and indexes; empty when it is sound, else its first finding.
+std::string integrityProblem(sqlite3* db, int& rc) {
+    sqlite3_stmt* check = nullptr;
+    std::string problem;
+    rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &check, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(check);
+        if (rc == SQLITE_ROW) {
+            auto text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+            if (!text || std::string(text) != "ok") problem = text ? text : "no answer";
+            // Its findings come over several lines, headed by the database's name; the log wants one.
+            if (auto at = problem.find("*** in database main ***\n"); at == 0) problem.erase(0, 25);
+            std::replace(problem.begin(), problem.end(), '\n', ' ');
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(check);
+    return problem;
+}
+
+/// Opens the store at `path`. NotAStore: the file is damaged or no store at all (`rescued` holds the rows
+/// that could still be read); CannotOpen: the place cannot be written.
 OpenResult tryOpen(const std::string& path, int busyTimeoutMs, std::unique_ptr<StoreLock>& lock,
-                   std::unique_ptr<KeyValueStore>& out, std::string& why) {
+                   std::unique_ptr<KeyValueStore>& out, std::string& why, KeyValues& rescued) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
@@ -161,16 +249,18 @@ OpenResult tryOpen(const std::string& path, int busyTimeoutMs, std::unique_ptr<S
                                 "INSERT INTO kv(key, value) VALUES(?1, ?2) "
                                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                                 -1, &put, nullptr);
-    // Read every row once: a damaged file shows here rather than in the middle of a game.
-    if (rc == SQLITE_OK) {
-        sqlite3_stmt* check = nullptr;
-        rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM kv WHERE typeof(value) = 'integer'", -1, &check,
-                                nullptr);
-        if (rc == SQLITE_OK) {
-            rc = sqlite3_step(check);
-            rc = (rc == SQLITE_ROW) ? SQLITE_OK : rc;
-        }
-        sqlite3_finalize(check);
+    // A damaged file shows here rather than in the middle of a game. A table scan is not enough: with a
+    // damaged index every row still scans, but every lookup misses (0 coins, every item locked) and each new
+    // value is written as a second row beside the old one.
+    std::string problem;
+    if (rc == SQLITE_OK) problem = integrityProblem(db, rc);
+    if (rc == SQLITE_OK && !problem.empty()) {
+        why = problem;
+        rescued = readableRows(db);
+        sqlite3_finalize(get);
+        sqlite3_finalize(put);
+        sqlite3_close(db);
+        return OpenResult::NotAStore;
     }
     if (rc != SQLITE_OK) {
         why = sqlite3_errmsg(db);
@@ -181,7 +271,11 @@ OpenResult tryOpen(const std::string& path, int busyTimeoutMs, std::unique_ptr<S
         bool cannotWrite = code == SQLITE_READONLY || code == SQLITE_CANTOPEN || code == SQLITE_PERM ||
                            code == SQLITE_IOERR || code == SQLITE_FULL || code == SQLITE_BUSY ||
                            code == SQLITE_LOCKED;
-        return cannotWrite ? OpenResult::CannotOpen : OpenResult::NotAStore;
+        if (cannotWrite) return OpenResult::CannotOpen;
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        rescued = readableRows(db);
+        sqlite3_close(db);
+        return OpenResult::NotAStore;
     }
     out = std::make_unique<SqliteStore>(db, get, put, path, std::move(lock));
     return OpenResult::Ok;
@@ -224,10 +318,12 @@ bool readAllValues(const std::string& path, bool immutable, int busyTimeoutMs, M
     int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (rc == SQLITE_OK) sqlite3_busy_timeout(db, busyTimeoutMs);
     sqlite3_stmt* all = nullptr;
-    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, "SELECT key, value FROM kv", -1, &all, nullptr);
+    if (rc == SQLITE_OK)
+        rc =
+            sqlite3_prepare_v2(db, "SELECT key, value FROM kv NOT INDEXED ORDER BY rowid", -1, &all, nullptr);
     while (rc == SQLITE_OK && (rc = sqlite3_step(all)) == SQLITE_ROW) {
         auto key = reinterpret_cast<const char*>(sqlite3_column_text(all, 0));
-        if (key) into.setIntegerForKey(key, static_cast<int32_t>(sqlite3_column_int64(all, 1)));
+        if (key) into.setIntegerForKey(key, savedValue(all, 1));
         rc = SQLITE_OK;
     }
     sqlite3_finalize(all);
@@ -259,14 +355,28 @@ std::unique_ptr<KeyValueStore> openSqliteStore(const std::string& path, int busy
 
     std::unique_ptr<KeyValueStore> store;
     std::string why;
-    OpenResult r = tryOpen(path, busyTimeoutMs, lock, store, why);
+    KeyValues rescued;
+    OpenResult r = tryOpen(path, busyTimeoutMs, lock, store, why, rescued);
     if (r == OpenResult::Ok) return store;
     if (r == OpenResult::NotAStore) {
         std::string movedTo;
         if (moveAside(path, movedTo)) {
-            log("store", "saved store " + path + " is not readable (" + why + "); moved it to " + movedTo +
-                             " and started a fresh one");
-            if (tryOpen(path, busyTimeoutMs, lock, store, why) == OpenResult::Ok) return store;
+            KeyValues none;
+            if (tryOpen(path, busyTimeoutMs, lock, store, why, none) == OpenResult::Ok) {
+                // The damaged file stays beside the new one, for whoever wants to look at it.
+                if (rescued.empty())
+                    log("store", "saved store " + path + " is not readable (" + why + "); moved it to " +
+                                     movedTo + " and started a fresh one");
+                else if (store->setIntegersForKeys(rescued))
+                    log("store", "saved store " + path + " is damaged (" + why + "); moved it to " + movedTo +
+                                     " and rebuilt it from the " + std::to_string(rescued.size()) +
+                                     " values that could still be read");
+                else
+                    log("store", "saved store " + path + " is damaged (" + why + "); moved it to " + movedTo +
+                                     " but could not save the " + std::to_string(rescued.size()) +
+                                     " values that could still be read; a fresh store starts");
+                return store;
+            }
         }
     }
     if (r == OpenResult::CannotOpen && fs::exists(path, ec) &&

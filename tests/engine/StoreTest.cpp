@@ -3,11 +3,14 @@
 #include "tests/support/HeldStoreLock.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -135,6 +138,135 @@ TEST_F(StoreTest, WhileOneOpenHoldsTheStoreASecondReadsItsValuesAndWritesNothing
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(next->getIntegerForKey("coin", 0), 170);
     EXPECT_EQ(next->getIntegerForKey("cap2", 0), 60);
+}
+
+namespace {
+
+/// Runs SQL on the file directly, as another program (or an older, buggier game) would; returns the first
+/// column of the first row, if any.
+std::string rawSql(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    std::string out;
+    if (sqlite3_open(path.c_str(), &db) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        const char* rest = sql.c_str();
+        while (*rest && sqlite3_prepare_v2(db, rest, -1, &st, &rest) == SQLITE_OK && st) {
+            if (sqlite3_step(st) == SQLITE_ROW && out.empty() && sqlite3_column_text(st, 0))
+                out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            sqlite3_finalize(st);
+        }
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+/// Rewrites the bytes of one page of the file.
+void patchPage(const std::string& path, long page, const std::function<void(std::string&)>& patch) {
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const long size = std::stol(rawSql(path, "PRAGMA page_size"));
+    std::string part = bytes.substr(static_cast<size_t>((page - 1) * size), static_cast<size_t>(size));
+    patch(part);
+    bytes.replace(static_cast<size_t>((page - 1) * size), part.size(), part);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+} // namespace
+
+TEST_F(StoreTest, ADamagedFileIsFoundAtOpenAndRebuiltFromTheRowsThatCanStillBeRead) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path, long indexPage)> damage;
+        std::map<std::string, int32_t> rebuilt;
+    };
+    const std::map<std::string, int32_t> saved = {{"coin", 120}, {"cap2", 60}, {"dress1", 50}, {"ARRVAL", 3}};
+    auto renameKeysInIndex = [](const std::string& path, long indexPage) {
+        patchPage(path, indexPage, [](std::string& page) {
+            for (size_t at; (at = page.find("coin")) != std::string::npos;)
+                page[at + 3] = 'x';
+        });
+    };
+    const Case cases[] = {
+        // Every row still scans, but a lookup of "coin" misses: the child would see 0 coins.
+        {"a key changed in the index", renameKeysInIndex, saved},
+        {"the index page overwritten",
+         [](const std::string& path, long indexPage) {
+             patchPage(path, indexPage, [](std::string& page) { page.assign(page.size(), '\xA5'); });
+         },
+         saved},
+        // What a game that trusted the damaged index did: its new balance went in as a second "coin" row.
+        {"two rows of one key",
+         [&](const std::string& path, long indexPage) {
+             renameKeysInIndex(path, indexPage);
+             rawSql(path, "INSERT INTO kv(key, value) VALUES('coin', 170)");
+             ASSERT_EQ(rawSql(path, "SELECT count(*) FROM kv NOT INDEXED WHERE key = 'coin'"), "2");
+         },
+         {{"coin", 170}, {"cap2", 60}, {"dress1", 50}, {"ARRVAL", 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        {
+            auto store = openSqliteStore(file);
+            for (const auto& [key, value] : saved)
+                ASSERT_TRUE(store->setIntegerForKey(key, value));
+        }
+        const long indexPage = std::stol(
+            rawSql(file, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_kv_1'"));
+        c.damage(file, indexPage);
+        ASSERT_NE(rawSql(file, "PRAGMA integrity_check"), "ok");
+
+        testing::internal::CaptureStderr();
+        auto store = openSqliteStore(file);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find("saved store " + file + " is damaged"), std::string::npos) << err;
+        EXPECT_NE(err.find("moved it to " + file + ".corrupt-1 and rebuilt it from the 4 values"),
+                  std::string::npos)
+            << err;
+        EXPECT_TRUE(fs::exists(file + ".corrupt-1"));
+        for (const auto& [key, value] : c.rebuilt)
+            EXPECT_EQ(store->getIntegerForKey(key, -1), value) << key;
+        ASSERT_TRUE(store->setIntegerForKey("coin", 200));
+        store.reset();
+        EXPECT_EQ(rawSql(file, "PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(rawSql(file, "SELECT count(*) FROM kv WHERE key = 'coin'"), "1");
+        EXPECT_EQ(openSqliteStore(file)->getIntegerForKey("coin", -1), 200);
+    }
+}
+
+TEST_F(StoreTest, AValueOfTheWrongTypeReadsAsZeroOrTheLargestAndNeverWraps) {
+    struct Case {
+        const char* key;
+        const char* stored; // as SQL
+        int32_t read;
+    };
+    const Case cases[] = {
+        {"text", "'12 coins'", 0},
+        {"bytes", "x'00ff'", 0},
+        {"real", "12.7", 12},
+        {"negativeReal", "-3.5", 0},
+        {"hugeReal", "1e300", INT32_MAX},
+        {"over32Bits", "5000000000", INT32_MAX},
+        {"under32Bits", "-5000000000", 0},
+        {"justOver", "2147483648", INT32_MAX},
+        {"negative", "-100", -100},
+        {"largest", "2147483647", INT32_MAX},
+    };
+    openSqliteStore(file).reset();
+    for (const Case& c : cases)
+        rawSql(file, std::string("INSERT INTO kv(key, value) VALUES('") + c.key + "', " + c.stored + ")");
+    // Read by the game itself, and by a second copy that reads the whole table while the first holds it.
+    auto first = openSqliteStore(file);
+    auto second = openSqliteStore(file);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(first->getIntegerForKey(c.key, -1), c.read);
+        EXPECT_EQ(second->getIntegerForKey(c.key, -1), c.read);
+    }
 }
 
 TEST(MemoryStore, DefaultsAndValues) {
