@@ -2,14 +2,14 @@
 
 #include "engine/automation/Options.h"
 #include "engine/automation/Script.h"
+#include "engine/base/FileRead.h"
 #include "engine/host/FrameLoop.h"
 #include "engine/sdl/HeadlessHost.h"
 #include "engine/sdl/WindowHost.h"
 
 #include <SDL.h>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <vector>
 
 namespace engine::sdl {
 
@@ -18,15 +18,6 @@ namespace {
 int usageError(const std::string& message) {
     std::fprintf(stderr, "furbellia: %s\n%s", message.c_str(), automation::usageText());
     return 2;
-}
-
-bool readWholeFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    out = buffer.str();
-    return true;
 }
 
 int drive(Host& host, automation::Options options, automation::Script script,
@@ -56,10 +47,11 @@ int runDesktop(int argc, char** argv, std::function<void()> createApplication) {
     }
     automation::Script script;
     if (!options->scriptPath.empty()) {
-        std::string text;
-        if (!readWholeFile(options->scriptPath, text))
-            return usageError("option --script: cannot read '" + options->scriptPath + "'");
-        auto parsed = automation::parseScript(text, error);
+        std::vector<unsigned char> bytes;
+        std::string why;
+        if (!readRegularFile(options->scriptPath, readLimit::kScript, bytes, why))
+            return usageError("option --script: cannot read '" + options->scriptPath + "' (" + why + ")");
+        auto parsed = automation::parseScript(std::string(bytes.begin(), bytes.end()), error);
         if (!parsed) return usageError("script " + options->scriptPath + " " + error);
         script = std::move(*parsed);
     }

@@ -1,5 +1,6 @@
 #include "engine/sdl/SdlFonts.h"
 
+#include "engine/base/FileRead.h"
 #include "engine/sdl/AssetReport.h"
 
 #include <SDL_ttf.h>
@@ -7,6 +8,7 @@
 #include <map>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace engine::sdl {
 
@@ -15,6 +17,11 @@ namespace {
 std::map<std::pair<std::string, int>, TTF_Font*>& fonts() {
     static std::map<std::pair<std::string, int>, TTF_Font*> cache;
     return cache;
+}
+
+std::map<std::string, std::vector<unsigned char>>& fontBytes() {
+    static std::map<std::string, std::vector<unsigned char>> bytes;
+    return bytes;
 }
 
 std::set<std::string>& reported() {
@@ -33,9 +40,23 @@ TTF_Font* openFont(const std::string& path, int pixelSize) {
     auto key = std::make_pair(path, pixelSize);
     auto it = fonts().find(key);
     if (it != fonts().end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
-    if (!font) {
-        if (reported().insert(path).second)
+    // Read through the bounded reader, so a folder, a FIFO or a device under a font's name is refused rather
+    // than read for ever; the bytes stay while any size of the font is open (SDL_ttf reads them as it goes).
+    TTF_Font* font = nullptr;
+    auto bytes = fontBytes().find(path);
+    if (bytes == fontBytes().end()) {
+        std::vector<unsigned char> read;
+        std::string why;
+        if (!readRegularFile(path, readLimit::kSmallAsset, read, why)) {
+            if (reported().insert(path).second) reportUnusableAsset(assetNameOf(path), why);
+            read.clear();
+        }
+        bytes = fontBytes().emplace(path, std::move(read)).first;
+    }
+    if (!bytes->second.empty()) {
+        font = TTF_OpenFontRW(
+            SDL_RWFromConstMem(bytes->second.data(), static_cast<int>(bytes->second.size())), 1, pixelSize);
+        if (!font && reported().insert(path).second)
             reportUnusableAsset(assetNameOf(path), std::string("not a font (") + TTF_GetError() + ")");
     }
     fonts()[key] = font;
@@ -56,6 +77,7 @@ void closeFonts() {
     for (auto& [key, font] : fonts())
         if (font) TTF_CloseFont(font);
     fonts().clear();
+    fontBytes().clear();
     reported().clear();
 }
 

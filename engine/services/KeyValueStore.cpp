@@ -1,5 +1,6 @@
 #include "engine/services/KeyValueStore.h"
 
+#include "engine/base/FileRead.h"
 #include "engine/base/Log.h"
 #include "engine/services/StoreLock.h"
 #include "engine/services/Trace.h"
@@ -339,6 +340,12 @@ std::unique_ptr<KeyValueStore> openSqliteStore(const std::string& path, int busy
     if (!parent.empty() && !fs::exists(parent, ec)) fs::create_directories(parent, ec);
 
     auto memory = std::make_unique<MemoryKeyValueStore>();
+    // SQLite would wait for ever reading a FIFO, and read a device as garbage it then moves aside.
+    if (std::string kind = notARegularFile(path); !kind.empty()) {
+        log("store",
+            "saved store " + path + " is " + kind + ", not a file; values are kept in memory for this run");
+        return memory;
+    }
     auto lock = std::make_unique<StoreLock>(path);
     if (lock->state() == StoreLock::State::HeldByAnother) {
         // Two copies writing one file would overwrite each other's balances; the first keeps the store.

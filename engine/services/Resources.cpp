@@ -1,10 +1,11 @@
 #include "engine/services/Resources.h"
 
+#include "engine/base/FileRead.h"
 #include "engine/services/Trace.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 namespace engine {
 
@@ -71,12 +72,22 @@ std::string FileResources::pathOf(const std::string& file) const {
     return dir_ + "/" + file;
 }
 
+size_t readLimitFor(const std::string& file) {
+    auto dot = file.rfind('.');
+    std::string ext = dot == std::string::npos ? "" : file.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext == "png" || ext == "jpg" || ext == "jpeg" ? readLimit::kPicture : readLimit::kSmallAsset;
+}
+
 std::optional<std::vector<unsigned char>> FileResources::readFile(const std::string& file) {
     if (file.empty()) return std::nullopt;
-    std::ifstream in(pathOf(file), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    std::vector<unsigned char> bytes;
+    std::string why;
+    if (!readRegularFile(pathOf(file), readLimitFor(file), bytes, why)) {
+        // Named here with the reason; the caller's own report of the same file adds no second line.
+        reportMissing(file, why);
+        return std::nullopt;
+    }
     return bytes;
 }
 

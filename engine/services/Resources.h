@@ -24,7 +24,8 @@ public:
     virtual std::optional<ParticleConfig> particleConfig(const std::string& file) = 0;
     /// Full path of a file in the assets folder.
     virtual std::string pathOf(const std::string& file) const = 0;
-    /// Whole file contents; nothing when missing.
+    /// Whole file contents; nothing when missing, not a regular file, larger than its kind may be (see
+    /// readLimitFor) or unreadable.
     virtual std::optional<std::vector<unsigned char>> readFile(const std::string& file) = 0;
 };
 
@@ -53,6 +54,10 @@ private:
     std::map<std::string, std::optional<ParticleConfig>> particles_;
     std::set<std::string> reported_;
 };
+
+/// The most bytes an asset of this name may hold: a picture (.png, .jpg) what a 4096 x 4096 one needs,
+/// anything else (sounds, fonts, particle files) a few MiB.
+size_t readLimitFor(const std::string& file);
 
 /// Pixel size read from the header of PNG or JPEG bytes; nothing when the bytes are neither.
 std::optional<Size> imageSizeFromHeader(const std::vector<unsigned char>& bytes);

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <set>
 #include <spawn.h>
@@ -257,6 +258,34 @@ TEST(StoreFaults, ASecondCopyOfTheGamePlaysInMemoryAndTheFirstKeepsTheStoreUntil
     ASSERT_EQ(next.status, 0) << next.errors;
     EXPECT_TRUE(storeLogs(next).empty());
     expectSaved({{"coin", 999}, {"ARRVAL", 1}, {"DAY", 1}});
+}
+
+TEST(StoreFaults, AStoreThatIsNoFileNeitherHangsNorBreaksTheGameWhichPlaysInMemory) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, "a FIFO"},
+        {"a link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); },
+         "a character device"},
+        {"a folder", [](const std::string& p) { fs::create_directory(p); }, "a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir scratch;
+        const std::string path = (scratch.path / "store.sqlite").string();
+        c.make(path);
+        auto run = e2e::runGame({"--start", "Scene_DailyBonus", "--until", "3"}, kCollectBonus, path);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        auto logs = storeLogs(run);
+        ASSERT_EQ(logs.size(), 1u);
+        EXPECT_NE(logs[0].str("text").find(path + " is " + c.kind), std::string::npos) << logs[0].str("text");
+        EXPECT_EQ(run.lastStored("coin", -1), 50) << "the game played on with its values in memory";
+        EXPECT_NE(fs::symlink_status(path).type(), fs::file_type::not_found) << "left where it was";
+        EXPECT_FALSE(fs::exists(path + ".corrupt-1")) << "nothing is moved aside";
+    }
 }
 
 // ----- killed in the middle of play ------------------------------------------------------------------------
@@ -523,5 +552,63 @@ TEST(AssetFaults, SingleMissingOrBrokenFilesAreNamedAndTheRoundGoesOn) {
     ASSERT_FALSE(scenes.empty());
     EXPECT_EQ(scenes.back().str("scene"), "Scene_Selection");
     EXPECT_EQ(scenes.size(), 10u);
+    EXPECT_EQ(run.lastStored("cap4", -1), 100);
+}
+
+TEST(AssetFaults, AssetsThatAreNoFilesOrTooLargeAreNamedWithTheReasonAndNeitherHangNorBreakTheRound) {
+    ScratchDir scratch;
+    auto dir = scratch.path / "assets";
+    fs::create_directories(dir);
+    struct Case {
+        const char* file;
+        const char* why; // as the log line says it
+    };
+    const Case cases[] = {
+        {"sspa_table.png", "a folder, not a file"},
+        {"sspa_leaf.png", "a FIFO, not a file"},
+        {"sd_chr_1_eyes_close.png", "a character device, not a file"},
+        {"sd_bell_1_1.png", "larger than 72 MiB"},
+        {"p_touch.plist", "a folder, not a file"},
+        {"p_shower.plist", "a FIFO, not a file"},
+        {"m_sparking.mp3", "a character device, not a file"},
+        {"f_MarkerFelt.ttf", "a FIFO, not a file"},
+    };
+    std::map<std::string, std::string> why;
+    for (const Case& c : cases)
+        why[c.file] = c.why;
+    for (const auto& entry : fs::directory_iterator(kAssets)) {
+        const std::string name = entry.path().filename().string();
+        const fs::path at = dir / name;
+        if (!why.count(name)) {
+            fs::create_symlink(entry.path(), at);
+        } else if (why[name].rfind("a folder", 0) == 0) {
+            fs::create_directory(at);
+        } else if (why[name].rfind("a FIFO", 0) == 0) {
+            ASSERT_EQ(mkfifo(at.c_str(), 0644), 0);
+        } else if (why[name].rfind("a character", 0) == 0) {
+            fs::create_symlink("/dev/zero", at);
+        } else {
+            std::ofstream(at).close();
+            fs::resize_file(at, 100u << 20); // sparse: takes no room on the disk
+        }
+    }
+    std::stringstream script;
+    script << std::ifstream(std::string(FURBELLIA_SOURCE_DIR) + "/tests/e2e/scripts/round_cat.txt").rdbuf();
+    auto run =
+        e2e::runGame({"--assets", dir.string(), "--date", "2026-12-23", "--until", "125.5"}, script.str());
+    ASSERT_EQ(run.status, 0) << run.errors;
+    std::set<std::string> named;
+    for (const auto& e : run.events("missing"))
+        EXPECT_TRUE(named.insert(e.str("file")).second) << e.str("file") << " named twice";
+    std::set<std::string> wanted;
+    for (const Case& c : cases) {
+        wanted.insert(c.file);
+        EXPECT_NE(run.errors.find(std::string(c.why) + ": " + c.file), std::string::npos)
+            << c.file << " is named with its reason";
+    }
+    EXPECT_EQ(named, wanted);
+    auto scenes = run.events("scene");
+    ASSERT_FALSE(scenes.empty());
+    EXPECT_EQ(scenes.back().str("scene"), "Scene_Selection") << "the round ends where a whole round ends";
     EXPECT_EQ(run.lastStored("cap4", -1), 100);
 }
