@@ -34,6 +34,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <sched.h>
@@ -82,17 +83,34 @@ void launchGame() {
 }
 
 /// One frame as a window shows it: update, draw, and wait until the GPU has really drawn it.
+/// CPU time of the whole process (the GL driver's drawing threads included), in milliseconds.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+/// CPU time the last frame took, over every thread of the process.
+double lastFrameCpuMs = 0;
+/// When, in the last frame, the update, the drawing (loading included) and the kept frame's drawing ended.
+double lastFrameParts[3] = {0, 0, 0};
+
 double frame(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl) {
+    const double cpuStart = processCpuMs();
     auto start = Clock::now();
     auto* director = engine::Director::getInstance();
     director->mainLoop();
+    lastFrameParts[0] = msSince(start);
     renderer.beginFrame();
     director->drawScene(renderer);
+    lastFrameParts[1] = msSince(start);
     renderer.endFrame();
+    lastFrameParts[2] = msSince(start);
     Uint32 pixel = 0;
     SDL_Rect one{0, 0, 1, 1};
     SDL_RenderReadPixels(sdl, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
     SDL_RenderPresent(sdl);
+    lastFrameCpuMs = processCpuMs() - cpuStart;
     return msSince(start);
 }
 
@@ -128,7 +146,7 @@ void wholeRound(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl, bool prel
     std::map<std::string, std::vector<double>> times;
     std::map<std::string, Worst> worst;
     std::map<std::string, size_t> textureBytes;
-    std::vector<double> inOrder;
+    std::vector<double> inOrder, cpu;
     const uint64_t frames = script->lastFrame() + 60;
     size_t next = 0;
     using K = engine::automation::ScriptStep::Kind;
@@ -147,12 +165,16 @@ void wholeRound(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl, bool prel
         textureBytes[scene] = std::max(textureBytes[scene], renderer.pictureBytes());
         times[scene].push_back(ms);
         inOrder.push_back(ms);
+        cpu.push_back(lastFrameCpuMs);
         if (listSlowerThan > 0 && ms > listSlowerThan) {
             const auto& cost = renderer.lastFrameCost();
-            std::printf("  slow frame %5llu at %7.2f s: %6.2f ms, %s (%zu commands; kilopixels drawn again "
-                        "%lld, over the kept frame %lld)\n",
-                        static_cast<unsigned long long>(f), static_cast<double>(f) / 60.0, ms, scene.c_str(),
-                        cost.commands, cost.redrawn / 1000, cost.over / 1000);
+            std::printf(
+                "  slow frame %5llu at %7.2f s: %6.2f ms, %s (update %.1f, draw %.1f, kept frame %.1f, "
+                "read back %.1f ms; %zu commands; kilopixels drawn again %lld, over the kept frame %lld)\n",
+                static_cast<unsigned long long>(f), static_cast<double>(f) / 60.0, ms, scene.c_str(),
+                lastFrameParts[0], lastFrameParts[1] - lastFrameParts[0],
+                lastFrameParts[2] - lastFrameParts[1], ms - lastFrameParts[2], cost.commands,
+                cost.redrawn / 1000, cost.over / 1000);
         }
         if (ms > worst[scene].ms) worst[scene] = {ms, static_cast<double>(f) / 60.0};
     }
@@ -177,6 +199,9 @@ void wholeRound(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl, bool prel
     std::vector<double> after(inOrder.size() > 1 ? inOrder.begin() + 1 : inOrder.end(), inOrder.end());
     std::printf("  %-30s %7zu %6.2f ms %6.2f ms %6.2f ms %5td\n", "all but the launch frame", after.size(),
                 percentile(after, 0.5), percentile(after, 0.99), percentile(after, 1.0), over(after));
+    // What waiting for a busy machine's cores cannot inflate: the CPU time a frame used on every thread.
+    std::printf("  %-30s %7zu %6.2f ms %6.2f ms %6.2f ms    (CPU time of every thread)\n", "all, CPU time",
+                cpu.size(), percentile(cpu, 0.5), percentile(cpu, 0.99), percentile(cpu, 1.0));
 }
 
 void creation(SDL_Renderer* sdl, int runs) {

@@ -112,6 +112,9 @@ SdlRenderer::~SdlRenderer() {
 
 void SdlRenderer::retainOnly(const PicturesInUse& inUse) {
     pictures_.retainOnly(inUse.pictures);
+    // What the live scenes hold but do not show yet (a popup, a button's pressed face) loads ahead too, after
+    // what the director asks for first this frame: tapped, it shows without a frame spent loading it.
+    inUseAhead_.assign(inUse.pictures.begin(), inUse.pictures.end());
     std::set<std::pair<std::string, std::string>> paths;
     for (const auto& [text, font] : inUse.texts)
         paths.insert({text, Services::resources().pathOf(font)});
@@ -127,6 +130,7 @@ void SdlRenderer::prefetch(const std::vector<std::string>& files) {
 void SdlRenderer::prefetchStep() {
     // The first frame shows what is on the screen as soon as it can; loading ahead starts after it.
     if (std::exchange(firstFrame_, false)) return;
+    if (!inUseAhead_.empty()) pictures_.prefetch(std::exchange(inUseAhead_, {}));
     pictures_.step(kPrefetchMillis);
 }
 

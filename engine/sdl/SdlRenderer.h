@@ -117,6 +117,8 @@ private:
     TextPictures texts_;
     PageTurn pageTurn_;
     bool firstFrame_ = true;
+    /// The live scenes' pictures, queued to load ahead after those the director asks for.
+    std::vector<std::string> inUseAhead_;
     /// Kept frames: the list being recorded (null when drawing at once), the window's and the turning
     /// page's lists, where the part drawn over the kept frame begins, and the kept textures.
     bool retained_ = false;

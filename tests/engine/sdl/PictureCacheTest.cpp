@@ -217,6 +217,19 @@ TEST_F(PictureCache, APictureLargerThanAScreenNeedsIsKeptHalvedWhereItWasAndName
     EXPECT_EQ(redAt(500, 190), 0);
 }
 
+TEST_F(PictureCache, AHiddenPictureOfTheRunningScreenLoadsAheadSoShowingItCostsNoLoad) {
+    auto scene = engine::Scene::create("Popup");
+    scene->addChild(engine::Sprite::create("canvas.png"))->setPosition(300, 300);
+    auto* popup = scene->addChild(engine::Sprite::create("other.png"));
+    popup->setPosition(600, 300);
+    popup->setVisible(false);
+    headless_.runScene(std::move(scene));
+    headless_.advanceFrames(1);
+    for (int i = 0; i < 20 && renderer_->cachedPictures() < 2; ++i)
+        draw();
+    EXPECT_EQ(renderer_->cachedPictures(), 2u);
+}
+
 TEST_F(PictureCache, ACaptureWaitsForAPictureAtTheEdge) {
     auto scene = engine::Scene::create("Edge");
     auto* edge = scene->addChild(engine::Sprite::create("canvas.png"));
