@@ -140,6 +140,11 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             options.seed = seed;
         }
     }
+    // Without a file named for it, the store a replay wrote would be the window's: the child's real save.
+    if (options.writeStore && options.storePath.empty()) {
+        error = "option --write-store: needs --store FILE, the store the replay is to write";
+        return std::nullopt;
+    }
     return options;
 }
 

@@ -133,6 +133,16 @@ TEST(Replays, WriteToTheStoreOnlyWhenAsked) {
             << "the replay began on another balance";
         EXPECT_EQ(savedValues(file).at("coin"), asked ? 90 : 20) << (asked ? "asked" : "not asked");
     }
+    // Asked without a file named, it would be the window's real save.
+    for (bool headless : {true, false}) {
+        std::vector<std::string> args = {"--assets", kAssets, "--write-store", "--until", "1"};
+        if (headless) args.insert(args.begin(), "--headless");
+        ScratchDir home;
+        auto run = e2e::runBinary(args, {"XDG_DATA_HOME=" + home.path.string()});
+        EXPECT_EQ(run.status, 2) << run.errors;
+        EXPECT_NE(run.errors.find("--write-store"), std::string::npos) << run.errors;
+        EXPECT_FALSE(fs::exists(home.path / "furbellia")) << "the real save was opened";
+    }
 }
 
 } // namespace
