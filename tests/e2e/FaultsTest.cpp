@@ -30,15 +30,7 @@ namespace fs = std::filesystem;
 
 const std::string kAssets = std::string(FURBELLIA_SOURCE_DIR) + "/assets";
 
-/// A run folder of this test's own, removed when the test is done with it.
-struct ScratchDir {
-    fs::path path = e2e::makeRunDir();
-    ~ScratchDir() {
-        std::error_code ec;
-        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path, ec);
-    }
-};
+using e2e::ScratchDir;
 
 /// Collects the first day's bonus: 50 coins, written at about 1 s.
 const char* kCollectBonus = "at 1 tap 968 100\n";

@@ -15,13 +15,7 @@ namespace fs = std::filesystem;
 
 const std::string kAssets = std::string(FURBELLIA_SOURCE_DIR) + "/assets";
 
-struct ScratchDir {
-    fs::path path = e2e::makeRunDir();
-    ~ScratchDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using e2e::ScratchDir;
 
 TEST(WindowMode, ADisplayThatCannotBeOpenedIsNamedAndTheRunStops) {
     struct Case {

@@ -249,4 +249,19 @@ inline CommandResult runBinary(const std::vector<std::string>& args,
     return result;
 }
 
+/// A run folder of a test's own, removed when the test is done with it (made writable first: a test may have
+/// taken the write permission away).
+struct ScratchDir {
+    std::filesystem::path path = makeRunDir();
+    ScratchDir() = default;
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    ~ScratchDir() {
+        std::error_code ec;
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
 } // namespace e2e
