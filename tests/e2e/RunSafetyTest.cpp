@@ -22,11 +22,12 @@ TEST(WindowMode, ADisplayThatCannotBeOpenedIsNamedAndTheRunStops) {
         std::vector<std::string> env;
         std::string named; // what the message must name
     };
-    // No server listens on display 87 here; the run would otherwise go on invisibly until --until.
+    // No server listens on display 8765 (servers started for tests take the lowest free numbers); the run
+    // would otherwise go on invisibly until --until.
     const Case cases[] = {
-        {{"DISPLAY=:87", "-u WAYLAND_DISPLAY", "-u SDL_VIDEODRIVER"}, ":87"},
+        {{"DISPLAY=:8765", "-u WAYLAND_DISPLAY", "-u SDL_VIDEODRIVER"}, ":8765"},
         {{"-u DISPLAY", "-u WAYLAND_DISPLAY", "-u SDL_VIDEODRIVER"}, "DISPLAY"},
-        {{"DISPLAY=:87", "-u WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"}, ":87"},
+        {{"DISPLAY=:8765", "-u WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"}, ":8765"},
     };
     for (const auto& c : cases) {
         ScratchDir home;
