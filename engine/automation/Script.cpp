@@ -296,6 +296,7 @@ std::optional<Script> parseScript(const std::string& text, std::string& error) {
 
 bool ScriptRecorder::open(const std::string& path) {
     close();
+    failed_ = false;
     file_ = std::fopen(path.c_str(), "w");
     if (file_) std::fputs("# recorded by furbellia --record; replay with --headless --script\n", file_);
     return file_ != nullptr;
@@ -316,7 +317,11 @@ void ScriptRecorder::writeHeader(const ScriptHeader& header) {
         }
         std::fprintf(file_, "%s\n", line.c_str());
     }
-    std::fflush(file_);
+    flush();
+}
+
+void ScriptRecorder::flush() {
+    if (std::fflush(file_) != 0 || std::ferror(file_)) failed_ = true;
 }
 
 ScriptRecorder::~ScriptRecorder() {
@@ -324,7 +329,7 @@ ScriptRecorder::~ScriptRecorder() {
 }
 
 void ScriptRecorder::close() {
-    if (file_) std::fclose(file_);
+    if (file_ && std::fclose(file_) != 0) failed_ = true;
     file_ = nullptr;
 }
 
@@ -365,7 +370,7 @@ void ScriptRecorder::record(uint64_t frame, const ScriptStep& step) {
         break;
     }
     std::fprintf(file_, "at %.6f %s\n", static_cast<double>(frame) / kFramesPerSecond, what.c_str());
-    std::fflush(file_);
+    flush();
 }
 
 } // namespace engine::automation

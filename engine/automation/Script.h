@@ -70,9 +70,15 @@ public:
     /// Writes one step at the frame it ran in.
     void record(uint64_t frame, const ScriptStep& step);
     void close();
+    /// Whether anything could not be written since open (a full disk, /dev/full): the recording is
+    /// incomplete.
+    bool writeFailed() const { return failed_; }
 
 private:
+    void flush();
+
     std::FILE* file_ = nullptr;
+    bool failed_ = false;
 };
 
 /// A design point as a recording writes it (two decimals), so live input and its replay see the same floats.

@@ -1,5 +1,6 @@
 #include "engine/host/FrameLoop.h"
 
+#include "engine/automation/RunOutputs.h"
 #include "engine/automation/RunStore.h"
 #include "engine/automation/SceneDump.h"
 #include "engine/base/Log.h"
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <unistd.h>
 
 namespace engine {
 
@@ -68,6 +70,12 @@ FrameLoop::~FrameLoop() = default;
 
 int FrameLoop::start(const std::function<void()>& createApplication) {
     automation::takeHeader(options_, script_.header);
+    storePath_ = automation::runStorePath(options_, script_.header, host_.saveFolder());
+    // Before any output is opened: a trace or a recording opened over the save would already have emptied it.
+    // The file --store names counts even where the run keeps its store in memory (a replay).
+    for (const std::string& store : {storePath_, options_.storePath})
+        if (std::string why = automation::outputOverStore(options_, store); !why.empty())
+            return usageError(why);
     if (!options_.recordPath.empty() && !recorder_.open(options_.recordPath))
         return usageError("option --record: cannot write '" + options_.recordPath + "'");
     if (!options_.captureDir.empty()) {
@@ -75,6 +83,8 @@ int FrameLoop::start(const std::function<void()>& createApplication) {
         std::filesystem::create_directories(options_.captureDir, ec);
         if (!std::filesystem::is_directory(options_.captureDir))
             return usageError("option --capture: cannot make folder '" + options_.captureDir + "'");
+        if (::access(options_.captureDir.c_str(), W_OK | X_OK) != 0)
+            return usageError("option --capture: cannot write into folder '" + options_.captureDir + "'");
     }
     if (!options_.tracePath.empty() && !Trace::open(options_.tracePath))
         return usageError("option --trace: cannot write '" + options_.tracePath + "'");
@@ -109,8 +119,7 @@ int FrameLoop::launch() {
     resources->setTextMeasurer(host_.textMeasurer());
     Services::setResources(std::move(resources));
 
-    std::string storePath = automation::runStorePath(options_, script_.header, host_.saveFolder());
-    Services::setStore(automation::openRunStore(options_, script_.header, storePath));
+    Services::setStore(automation::openRunStore(options_, script_.header, storePath_));
 
     Services::setAudio(host_.createAudio());
     auto platform = std::make_unique<Platform>(host_);
@@ -132,7 +141,7 @@ int FrameLoop::launch() {
         header.startScene = options_.startScene;
         header.date = today();
         header.seed = seed;
-        header.saved = automation::savedValues(Services::store(), storePath);
+        header.saved = automation::savedValues(Services::store(), storePath_);
         recorder_.writeHeader(header);
     }
 
@@ -182,8 +191,15 @@ void FrameLoop::apply(const ScriptStep& step, bool fromScript) {
         break;
     case K::Capture: {
         std::filesystem::path dir = options_.captureDir.empty() ? "." : options_.captureDir;
-        if (host_.capture((dir / step.file).string(), [director](Renderer& r) { director->drawScene(r); }))
+        const std::string path = (dir / step.file).string();
+        if (automation::isStoreFile(path, storePath_) || automation::isStoreFile(path, options_.storePath)) {
+            log("capture", "not writing capture " + path + " over the saved game");
+            ++failedCaptures_;
+        } else if (host_.capture(path, [director](Renderer& r) { director->drawScene(r); })) {
             Trace::emit("capture", {{"file", step.file}});
+        } else {
+            ++failedCaptures_;
+        }
         break;
     }
     case K::Dump:
@@ -321,10 +337,22 @@ int FrameLoop::finish() {
     if (!host_.realTime() && !options_.captureDir.empty() && !(director && director->hasEnded()))
         apply(ScriptStep{frame_, ScriptStep::Kind::Capture, {}, "end.png"}, true);
     recorder_.close();
+    // An output the run could not write in full is a failed run, even where the game itself ended well.
+    bool incomplete = false;
+    auto failed = [&](const std::string& what) {
+        std::fprintf(stderr, "furbellia: %s\n", what.c_str());
+        incomplete = true;
+    };
+    if (recorder_.writeFailed())
+        failed("the recording '" + options_.recordPath + "' could not be written in full");
+    if (failedCaptures_ > 0)
+        failed(std::to_string(failedCaptures_) + " capture(s) could not be written into '" +
+               (options_.captureDir.empty() ? "." : options_.captureDir) + "'");
     std::optional<int> asked = platform_ ? platform_->exitStatus() : std::nullopt;
-    if (asked) return *asked; // the platform service has traced it
-    Trace::emit("exit", {{"status", int64_t{0}}});
-    return 0;
+    int status = asked.value_or(0);
+    if (!asked) Trace::emit("exit", {{"status", int64_t{0}}}); // else the platform service has traced it
+    if (Trace::writeFailed()) failed("the trace '" + options_.tracePath + "' could not be written in full");
+    return incomplete && status == 0 ? 1 : status;
 }
 
 } // namespace engine

@@ -64,6 +64,8 @@ private:
     Application* app_ = nullptr;
     class Platform;
     Platform* platform_ = nullptr;
+    std::string storePath_; // the run's store file; empty when it keeps its store in memory
+    int failedCaptures_ = 0;
     std::optional<uint64_t> endFrame_;
     std::vector<InputEvent> events_;
     size_t nextStep_ = 0;

@@ -13,6 +13,7 @@ struct TraceState {
     std::unique_ptr<std::ofstream> file;
     std::ostream* out = nullptr;
     double time = 0;
+    bool failed = false;
 };
 // Never destroyed, so events from teardown at exit still find it (every line is flushed as written).
 TraceState& state() {
@@ -39,6 +40,7 @@ void writeHead(std::ostream& out, std::string_view ev) {
 
 bool Trace::open(const std::string& path) {
     close();
+    state().failed = false;
     if (path == "-") {
         state().out = &std::cout;
         return true;
@@ -52,17 +54,22 @@ bool Trace::open(const std::string& path) {
 
 void Trace::openStream(std::ostream* out) {
     close();
+    state().failed = false;
     state().out = out;
 }
 
 void Trace::close() {
-    if (state().out) state().out->flush();
+    if (state().out && !state().out->flush()) state().failed = true;
     state().out = nullptr;
     state().file.reset();
 }
 
 bool Trace::enabled() {
     return state().out != nullptr;
+}
+
+bool Trace::writeFailed() {
+    return state().failed;
 }
 
 void Trace::setTime(double seconds) {
@@ -89,7 +96,7 @@ void Trace::emit(std::string_view ev, std::initializer_list<TraceField> fields) 
     }
     *out << "}\n";
     // Lines reach the file at once, so a trace survives a crash or a kill.
-    out->flush();
+    if (!out->flush()) state().failed = true;
 }
 
 void Trace::emitRaw(std::string_view ev, std::string_view jsonMembers) {
@@ -98,7 +105,7 @@ void Trace::emitRaw(std::string_view ev, std::string_view jsonMembers) {
     writeHead(*out, ev);
     if (!jsonMembers.empty()) *out << ',' << jsonMembers;
     *out << "}\n";
-    out->flush();
+    if (!out->flush()) state().failed = true;
 }
 
 std::string Trace::quote(std::string_view text) {

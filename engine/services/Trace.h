@@ -24,6 +24,9 @@ public:
     static void openStream(std::ostream* out);
     static void close();
     static bool enabled();
+    /// Whether a line could not be written since the trace was opened (a full disk, /dev/full, a closed
+    /// pipe): the run goes on, and its exit status says the trace is incomplete.
+    static bool writeFailed();
     static void emit(std::string_view ev, std::initializer_list<TraceField> fields);
     /// Writes an already-formatted JSON object member list (used for the nested `tree` dump): the text goes
     /// after the "t" and "ev" members.
