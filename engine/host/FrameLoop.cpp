@@ -209,6 +209,8 @@ void FrameLoop::apply(const ScriptStep& step, bool fromScript) {
         if (!inBackground_) {
             inBackground_ = true;
             app_->applicationDidEnterBackground();
+            // The system may end a game in the background without a word.
+            Services::store().checkpoint();
         }
         break;
     case K::Foreground:
@@ -337,6 +339,9 @@ int FrameLoop::finish() {
     if (!host_.realTime() && !options_.captureDir.empty() && !(director && director->hasEnded()))
         apply(ScriptStep{frame_, ScriptStep::Kind::Capture, {}, "end.png"}, true);
     recorder_.close();
+    // The end of the run is a quiet moment too: the store is closed (and its log copied in by SQLite) only
+    // once the run and its scenes are gone, which a kill on the way out may never reach.
+    Services::store().checkpoint();
     // An output the run could not write in full is a failed run, even where the game itself ended well.
     bool incomplete = false;
     auto failed = [&](const std::string& what) {

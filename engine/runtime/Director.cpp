@@ -2,6 +2,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/render/Renderer.h"
+#include "engine/services/Services.h"
 #include "engine/services/Trace.h"
 
 #include <algorithm>
@@ -243,6 +244,8 @@ void Director::applyPending() {
     impl_->pending.reset();
     dispatcher_.cancelAllTouches();
     ++impl_->scenesChanged;
+    // A scene change is a quiet moment for the store: what the old scene saved goes into the main file.
+    Services::store().checkpoint();
     switch (req.op) {
     case Impl::Op::Replace: {
         Scene* incoming = req.scene.get();

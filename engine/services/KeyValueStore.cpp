@@ -150,6 +150,14 @@ public:
         return true;
     }
 
+    void checkpoint() override {
+        // Passive: it copies what no reader holds back and never waits, so a quiet moment never stalls the
+        // game; a copy left undone is done at the next one.
+        int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+            reportFailure(std::string("cannot checkpoint: ") + sqlite3_errmsg(db_));
+    }
+
 private:
     /// One line per failure, but at most one a second of game time, so a full disk cannot flood the log; the
     /// lines held back are counted in the next one.

@@ -23,6 +23,9 @@ public:
     /// Saves values that belong together, such as an item and the balance that paid for it: either all of
     /// them (true) or none (false, every key reading as before).
     virtual bool setIntegersForKeys(const KeyValues& values) = 0;
+    /// A quiet moment (a scene change, going to the background, the end of the run): a store with a
+    /// write-ahead log copies it into the main file, so the values do not live only in the log.
+    virtual void checkpoint() {}
 };
 
 /// How long a write waits for a lock held by another connection before it fails.

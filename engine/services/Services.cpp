@@ -49,6 +49,7 @@ public:
                 Trace::emit("unsaved", {{"key", key}, {"value", static_cast<int64_t>(value)}});
         return saved;
     }
+    void checkpoint() override { inner->checkpoint(); }
 };
 
 class TracedPlatform : public Platform {

@@ -476,6 +476,75 @@ TEST(KilledDuringPlay, TheReopenedStoreHoldsEveryValueWrittenBeforeTheKill) {
     EXPECT_GE(afterCoins, kills / 3) << "the kills fall in the middle of play, after coins were written";
 }
 
+TEST(KilledDuringPlay, AtEveryQuietMomentTheMainStoreFileAloneHoldsWhatWasSaved) {
+    // What a kill may leave is the main file and its write-ahead log; a lost or damaged log must not lose
+    // what was saved before the last scene change, trip to the background or end of a run.
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* script;
+        std::function<bool(const e2e::TraceEvent&)> quiet; // the trace line that shows the moment has passed
+        std::map<std::string, long> saved;
+    };
+    auto sceneChange = [](const e2e::TraceEvent& e) { return e.ev == "scene" && e.str("op") == "replace"; };
+    auto dumped = [](const e2e::TraceEvent& e) { return e.ev == "tree"; };
+    const Case cases[] = {
+        {"a scene change (the bonus collected, on to the selection)",
+         {"--start", "Scene_DailyBonus", "--until", "1000000"},
+         kCollectBonus,
+         sceneChange,
+         {{"coin", 50}, {"ARRVAL", 1}}},
+        {"going to the background (a video's grant banked first)",
+         {"--start", "Scene_DressUp", "--set", "spa=0", "--set", "COINS=100", "--until", "1000000"},
+         "at 1 background\nat 1.2 dump\n",
+         dumped,
+         {{"coin", 100}, {"COINS", 0}}},
+        {"the end of the run",
+         {"--start", "Scene_DressUp", "--set", "spa=0", "--set", "COINS=100", "--until", "1"},
+         "",
+         nullptr,
+         {{"coin", 100}, {"COINS", 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir scratch;
+        const fs::path& dir = scratch.path;
+        const std::string store = (dir / "store.sqlite").string(), trace = (dir / "trace.jsonl").string();
+        std::ofstream(dir / "play.txt") << c.script;
+        std::vector<std::string> args = {
+            FURBELLIA_BINARY, "--headless", "--assets", kAssets,
+            "--store",        store,        "--script", (dir / "play.txt").string(),
+            "--trace",        trace};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        pid_t pid = spawn(args);
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        if (c.quiet) {
+            auto passed = [&] {
+                for (const auto& e : completeTraceLines(trace))
+                    if (c.quiet(e)) return true;
+                return false;
+            };
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!passed() && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            kill(pid, SIGSTOP);
+            ASSERT_TRUE(passed());
+        } else {
+            waitpid(pid, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        fs::copy_file(store, dir / "alone.sqlite");
+        if (c.quiet) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        auto alone = e2e::readStoreFile((dir / "alone.sqlite").string());
+        for (const auto& [key, value] : c.saved)
+            EXPECT_EQ(alone.get(key), std::optional<long>(value)) << key;
+    }
+}
+
 // ----- assets ----------------------------------------------------------------------------------------------
 
 TEST(AssetFaults, WithNoAssetFolderEveryScreenRunsAndNamesEachMissingFileOnce) {

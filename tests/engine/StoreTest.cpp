@@ -269,6 +269,24 @@ TEST_F(StoreTest, AValueOfTheWrongTypeReadsAsZeroOrTheLargestAndNeverWraps) {
     }
 }
 
+TEST_F(StoreTest, ACheckpointPutsWhatWasSavedIntoTheMainFile) {
+    // The main file alone, as a kill that loses the write-ahead log would leave it.
+    auto mainFileAlone = [&](const std::string& key) {
+        const std::string copy = (dir / "alone.db").string();
+        fs::remove(copy);
+        fs::copy_file(file, copy);
+        std::string value = rawSql(copy, "SELECT value FROM kv WHERE key = '" + key + "'");
+        fs::remove(copy);
+        return value;
+    };
+    auto store = openSqliteStore(file);
+    ASSERT_TRUE(store->setIntegersForKeys({{"coin", 120}, {"cap2", 60}}));
+    EXPECT_EQ(mainFileAlone("coin"), "") << "until a checkpoint the values are in the log only";
+    store->checkpoint();
+    EXPECT_EQ(mainFileAlone("coin"), "120");
+    EXPECT_EQ(mainFileAlone("cap2"), "60");
+}
+
 TEST(MemoryStore, DefaultsAndValues) {
     MemoryKeyValueStore store;
     EXPECT_EQ(store.getIntegerForKey("spa", 3), 3);
