@@ -1,10 +1,13 @@
 #include "engine/sdl/DesktopMain.h"
 
 #include "engine/automation/Options.h"
+#include "engine/automation/RunOutputs.h"
+#include "engine/automation/RunStore.h"
 #include "engine/automation/Script.h"
 #include "engine/base/FileRead.h"
 #include "engine/host/FrameLoop.h"
 #include "engine/sdl/HeadlessHost.h"
+#include "engine/sdl/SdlSetup.h"
 #include "engine/sdl/WindowHost.h"
 
 #include <SDL.h>
@@ -45,6 +48,14 @@ int runDesktop(int argc, char** argv, std::function<void()> createApplication) {
         std::fputs(options->help ? automation::helpText() : automation::versionText(), stdout);
         return 0;
     }
+    // Whatever store the run plays on, the window's real save is never an output's target: a headless run
+    // keeps its store elsewhere, so the run's own check against its store would not see it.
+    automation::Options outputs = *options;
+    outputs.scriptPath.clear();
+    if (std::string why =
+            automation::outputOverStore(outputs, automation::runStorePath({}, {}, desktopSaveFolder()));
+        !why.empty())
+        return usageError(why);
     automation::Script script;
     if (!options->scriptPath.empty()) {
         std::vector<unsigned char> bytes;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -79,6 +80,32 @@ TEST(RunOutputs, AnOutputNamingTheSavedGameIsRefusedBeforeAnythingRuns) {
             EXPECT_EQ(e2e::readStoreFile(store).get("coin"), std::optional<long>(120));
         }
     }
+}
+
+TEST(RunOutputs, AHeadlessRunNeverWritesAnOutputOverTheWindowsRealSave) {
+    // A headless run without --store plays in memory, yet a trace named after the child's save would empty
+    // it.
+    ScratchDir scratch;
+    const char* was = std::getenv("XDG_DATA_HOME");
+    const std::string before = was ? was : "";
+    setenv("XDG_DATA_HOME", scratch.path.c_str(), 1);
+    const std::string save = (scratch.path / "furbellia" / "furbellia.sqlite").string();
+    auto made = e2e::runGame({"--set", "coin=120", "--until", "0.1"}, "", save);
+    ASSERT_EQ(made.status, 0) << made.errors;
+    const std::string bytes = bytesOf(save);
+    for (const char* option : {"--trace", "--record"}) {
+        SCOPED_TRACE(option);
+        auto run = e2e::runBinary({"--headless", "--assets", kAssets, option, save, "--until", "1"});
+        EXPECT_EQ(run.status, 2) << run.errors;
+        EXPECT_NE(run.errors.find(std::string("option ") + option + ": '" + save + "' is the saved game"),
+                  std::string::npos)
+            << run.errors;
+        EXPECT_EQ(bytesOf(save), bytes);
+    }
+    if (was)
+        setenv("XDG_DATA_HOME", before.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
 }
 
 TEST(RunOutputs, AStoreNamedLikeACaptureInTheCaptureFolderIsRefused) {
