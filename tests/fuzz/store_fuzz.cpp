@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <unistd.h>
 
@@ -24,8 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         auto store = engine::openSqliteStore(file.string());
         int32_t coins = store->getIntegerForKey("coin", 0);
-        store->setIntegerForKey("coin", coins + 1);
-        if (store->getIntegerForKey("coin", 0) != coins + 1) __builtin_trap();
+        int32_t next = coins < std::numeric_limits<int32_t>::max() ? coins + 1 : coins - 1;
+        // A write the file took reads back; one it refused leaves the value that was there.
+        bool saved = store->setIntegerForKey("coin", next);
+        if (store->getIntegerForKey("coin", 0) != (saved ? next : coins)) __builtin_trap();
     }
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
