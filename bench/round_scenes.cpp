@@ -146,7 +146,7 @@ void wholeRound(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl, bool prel
     std::map<std::string, std::vector<double>> times;
     std::map<std::string, Worst> worst;
     std::map<std::string, size_t> textureBytes;
-    std::vector<double> inOrder, cpu;
+    std::vector<double> inOrder, cpu, kilopixels;
     const uint64_t frames = script->lastFrame() + 60;
     size_t next = 0;
     using K = engine::automation::ScriptStep::Kind;
@@ -166,6 +166,8 @@ void wholeRound(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl, bool prel
         times[scene].push_back(ms);
         inOrder.push_back(ms);
         cpu.push_back(lastFrameCpuMs);
+        const auto& drawn = renderer.lastFrameCost();
+        kilopixels.push_back(static_cast<double>(drawn.redrawn + drawn.over) / 1000);
         if (listSlowerThan > 0 && ms > listSlowerThan) {
             const auto& cost = renderer.lastFrameCost();
             std::printf(
@@ -202,6 +204,18 @@ void wholeRound(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl, bool prel
     // What waiting for a busy machine's cores cannot inflate: the CPU time a frame used on every thread.
     std::printf("  %-30s %7zu %6.2f ms %6.2f ms %6.2f ms    (CPU time of every thread)\n", "all, CPU time",
                 cpu.size(), percentile(cpu, 0.5), percentile(cpu, 0.99), percentile(cpu, 1.0));
+    // And what no load changes: the pixels each frame drew again in its kept frame or over it (besides the
+    // copy of the kept frame onto the window), in thousands.
+    if (keptFrames) {
+        double sum = 0;
+        for (double k : kilopixels)
+            sum += k;
+        std::printf(
+            "  %-30s %7zu %6.0f kpx %6.0f kpx %6.0f kpx  (drawn again or over the kept frame; %.0f kpx a "
+            "frame on average)\n",
+            "all, pixels drawn", kilopixels.size(), percentile(kilopixels, 0.5), percentile(kilopixels, 0.99),
+            percentile(kilopixels, 1.0), sum / static_cast<double>(kilopixels.size()));
+    }
 }
 
 void creation(SDL_Renderer* sdl, int runs) {
