@@ -4,8 +4,9 @@
 #include "engine/runtime/Director.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <numbers>
 
 namespace engine {
@@ -15,13 +16,16 @@ unsigned nextArrival = 0;
 
 // A float interval such as 0.2f is a little off 0.2; the decimal it was written as is what the game means,
 // and using it keeps a timer from slipping a frame late after many periods.
+// The shortest decimal that reads back as the same float is the one written (printf rather than to_chars:
+// the browser build's standard library has no floating-point to_chars).
 double intendedSeconds(float interval) {
+    if (!std::isfinite(interval)) return interval;
     char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, interval);
-    if (ec != std::errc()) return interval;
-    double value = interval;
-    std::from_chars(buf, end, value);
-    return value;
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(interval));
+        if (std::strtof(buf, nullptr) == interval) return std::strtod(buf, nullptr);
+    }
+    return interval;
 }
 constexpr int kMaxTimerCallsPerFrame = 1000;
 } // namespace

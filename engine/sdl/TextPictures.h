@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 
 struct SDL_Renderer;
@@ -43,7 +44,10 @@ private:
     struct Key {
         std::string text, font;
         int size;
-        auto operator<=>(const Key&) const = default;
+        // Spelt out: the browser build's standard library has no <=> for strings.
+        bool operator<(const Key& o) const {
+            return std::tie(text, font, size) < std::tie(o.text, o.font, o.size);
+        }
     };
     void destroyUnless(const std::function<bool(const Key&, const Picture&)>& keep);
 

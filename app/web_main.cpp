@@ -1,0 +1,8 @@
+#include "app/NativeEntry.h"
+#include "engine/web/WebHost.h"
+
+// The page starts the game the way the phone's Java side does; the browser then calls it once a frame.
+int main() {
+    engine::web::runInBrowser([] { furbellia_native_init(nullptr); });
+    return 0;
+}
