@@ -14,7 +14,7 @@ set(web_link_options
     # SDL's audio calls these from JavaScript; without them the first sound is a ReferenceError.
     # (from a file: their names start with a dollar sign, which make and the shell would each take for theirs).
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/tools/web/js-library-functions.json"
-    "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"IDBFS\",\"ccall\",\"UTF8ToString\",\"addRunDependency\",\"removeRunDependency\"]"
+    "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"ccall\",\"UTF8ToString\",\"addRunDependency\",\"removeRunDependency\"]"
     -sENVIRONMENT=web
     --preload-file "${FURBELLIA_ASSETS_DIR}@/assets")
 target_link_options(furbellia_web PRIVATE ${web_link_options})

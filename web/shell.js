@@ -32,6 +32,15 @@
     recording: function () {
       try { return Module.FS.readFile('/recording.txt', { encoding: 'utf8' }); } catch (e) { return ''; }
     },
+    /** For each drawn frame: when it ended (ms since the page opened) and what it cost the game (ms). */
+    frames: [],
+    savedValue: function (key, fallback) {
+      return Module.ccall('furbellia_saved_value', 'number', ['string', 'number'], [key, fallback]);
+    },
+    parseScript: function (text) {
+      return JSON.parse(Module.ccall('furbellia_parse_script', 'string', ['string'], [text]));
+    },
+    speed: function (s) { Module._furbellia_speed(s); },
     ended: null,
     started: false,
     firstFrameAt: null,
@@ -140,8 +149,11 @@
     });
   }
 
+  // ?seed=N repeats a game's random choices (tests; the runner's --seed replays it headless).
+  var seedParam = new URLSearchParams(location.search).get('seed');
   var Module = {
     canvas: canvas,
+    furbelliaSeed: seedParam !== null && /^\d{1,15}$/.test(seedParam) ? Number(seedParam) : undefined,
     preRun: [mountSave],
     print: function (text) { console.log(text); },
     // The game's log lines (its own diagnostics) go to stderr: shown, but not as errors.
@@ -167,6 +179,7 @@
       loading.hidden = true;
     },
     furbelliaFirstFrame: function () { hook.firstFrameAt = performance.now(); },
+    furbelliaFrameTime: function (ms) { hook.frames.push([performance.now(), ms]); },
     locateFile: function (path) { return path; }
   };
   window.Module = Module;

@@ -16,14 +16,21 @@ unsigned nextArrival = 0;
 
 // A float interval such as 0.2f is a little off 0.2; the decimal it was written as is what the game means,
 // and using it keeps a timer from slipping a frame late after many periods.
-// The shortest decimal that reads back as the same float is the one written (printf rather than to_chars:
-// the browser build's standard library has no floating-point to_chars).
+// Read back as to_chars writes it, the shortest decimal that gives the same float, with printf: the browser
+// build's standard library has no floating-point to_chars.
 double intendedSeconds(float interval) {
     if (!std::isfinite(interval)) return interval;
-    char buf[32];
+    char buf[48];
     for (int digits = 1; digits <= 9; ++digits) {
         std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(interval));
-        if (std::strtof(buf, nullptr) == interval) return std::strtod(buf, nullptr);
+        if (std::strtof(buf, nullptr) != interval) continue;
+        // A large whole number is written out in full when that is no longer than its scientific form.
+        if (std::fabs(interval) >= 1e7f) {
+            int whole = std::snprintf(buf, sizeof buf, "%.0f", std::fabs(static_cast<double>(interval)));
+            if (whole <= digits + (digits > 1 ? 1 : 0) + 4) return interval;
+            std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(interval));
+        }
+        return std::strtod(buf, nullptr);
     }
     return interval;
 }

@@ -15,6 +15,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <chrono>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #include <memory>
@@ -63,6 +64,7 @@ public:
     void visibility(bool hidden);
     uint64_t frameCount() const { return frame_; }
     void holdAt(int64_t frame) { holdAt_ = frame; }
+    void setSpeed(double speed) { speed_ = std::clamp(speed, 0.1, 64.0); }
 
 private:
     void apply(const ScriptStep& step);
@@ -82,6 +84,8 @@ private:
     uint64_t frame_ = 0;
     /// A test driver may hold the game at a frame, to hand it input on exactly that frame (-1: no hold).
     int64_t holdAt_ = -1;
+    /// How many steps a frame's worth of time runs (1: real time). Only a test driver changes it.
+    double speed_ = 1;
     double previousMs_ = 0;
     double pending_ = 0;
     bool inBackground_ = false;
@@ -138,6 +142,17 @@ bool BrowserHost::start() {
     platform_ = platform.get();
     Services::setPlatform(std::move(platform));
     setToday(std::nullopt);
+    // A new game each time, unless the page asks for a seed (?seed=N, so a test run repeats). Logged, so any
+    // game can be replayed with the runner's --seed.
+    double asked = EM_ASM_DOUBLE({
+        var s = Module.furbelliaSeed;
+        return s >= 0 ? s : -1;
+    });
+    std::uint64_t seed =
+        asked >= 0 ? static_cast<std::uint64_t>(asked)
+                   : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    Services::random().seed(seed);
+    log("random", "seed " + std::to_string(seed));
 
     app_ = Application::getInstance();
     if (!app_) {
@@ -279,7 +294,7 @@ void BrowserHost::frame() {
     }
     Director* director = Director::getInstance();
     double now = emscripten_get_now();
-    pending_ = std::min(pending_ + (now - previousMs_) / 1000.0, kMaxStepsPerFrame * kStep);
+    pending_ = std::min(pending_ + speed_ * (now - previousMs_) / 1000.0, speed_ * kMaxStepsPerFrame * kStep);
     previousMs_ = now;
     bool stepped = false;
     while (pending_ >= kStep && !director->hasEnded()) {
@@ -302,8 +317,10 @@ void BrowserHost::frame() {
         SDL_RenderPresent(sdlRenderer_);
         if (!drawnOnce_) {
             drawnOnce_ = true;
-            EM_ASM({ Module.furbelliaFirstFrame && Module.furbelliaFirstFrame(); });
+            EM_ASM({ Module.furbelliaFirstFrame&& Module.furbelliaFirstFrame(); });
         }
+        // What the frame cost here (steps, drawing, handing WebGL its work), for the page's figures.
+        EM_ASM({ Module.furbelliaFrameTime&& Module.furbelliaFrameTime($0); }, emscripten_get_now() - now);
     }
 }
 
@@ -360,6 +377,40 @@ EMSCRIPTEN_KEEPALIVE void furbellia_back() {
 /// Frames the game has stepped.
 EMSCRIPTEN_KEEPALIVE double furbellia_frame() {
     return engine::web::host ? static_cast<double>(engine::web::host->frameCount()) : 0;
+}
+/// Runs `speed` steps for each frame's worth of time (a test driver's fast forward; 1 is real time).
+EMSCRIPTEN_KEEPALIVE void furbellia_speed(double speed) {
+    if (engine::web::host) engine::web::host->setSpeed(speed);
+}
+/// A saved value as the game reads it (`fallback` when it was never saved).
+EMSCRIPTEN_KEEPALIVE int furbellia_saved_value(const char* key, int fallback) {
+    return engine::Services::store().getIntegerForKey(key, fallback);
+}
+/// An input script (the runner's --script language) as the steps it expands to, in JSON, or an error:
+/// {"steps":[[frame,"down",x,y],...]} or {"error":"..."}. A test driver replays them through the page.
+EMSCRIPTEN_KEEPALIVE const char* furbellia_parse_script(const char* text) {
+    static std::string json;
+    std::string error;
+    auto script = engine::automation::parseScript(text, error);
+    if (!script) {
+        json = "{\"error\":" + engine::Trace::quote(error) + "}";
+        return json.c_str();
+    }
+    using K = engine::automation::ScriptStep::Kind;
+    static const char* const names[] = {"down",    "move", "up",         "cancel",     "key back",
+                                        "capture", "dump", "background", "foreground", "quit"};
+    static_assert(std::size(names) == static_cast<size_t>(K::Quit) + 1);
+    std::ostringstream out;
+    out << "{\"steps\":[";
+    bool first = true;
+    for (const auto& step : script->steps) {
+        out << (first ? "" : ",") << "[" << step.frame << ",\"" << names[static_cast<size_t>(step.kind)]
+            << "\"," << step.point.x << "," << step.point.y << "," << engine::Trace::quote(step.file) << "]";
+        first = false;
+    }
+    out << "]}";
+    json = out.str();
+    return json.c_str();
 }
 /// Holds the game once it has stepped `frame` frames (a negative frame lets it run on).
 EMSCRIPTEN_KEEPALIVE void furbellia_hold_at(double frame) {

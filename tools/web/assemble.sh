@@ -7,11 +7,12 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 from=$1
 out=$2
+rm -rf "$out"
 mkdir -p "$out"
 for f in furbellia.js furbellia.wasm furbellia.data; do
   cp "$from/$f" "$out/$f"
 done
-cp web/index.html web/manifest.webmanifest "$out/"
+cp web/index.html "$out/"
 
 # The icons the asset generator draws for the desktop, at the sizes the manifest names.
 for size in 128 256 512; do
@@ -24,7 +25,14 @@ for size in 128 256 512; do
 done
 
 files=(furbellia.js furbellia.wasm furbellia.data index.html manifest.webmanifest shell.js)
-for size in 128 256 512; do [ -f "$out/icon-$size.png" ] && files+=("icon-$size.png"); done
+icons=""
+for size in 128 256 512; do
+  if [ -f "$out/icon-$size.png" ]; then
+    files+=("icon-$size.png")
+    icons+="{ \"src\": \"icon-$size.png\", \"sizes\": \"${size}x$size\", \"type\": \"image/png\" }, "
+  fi
+done
+sed "s|\"icons\": \[\]|\"icons\": [${icons%, }]|" web/manifest.webmanifest >"$out/manifest.webmanifest"
 
 sizes=$(for f in furbellia.wasm furbellia.data; do printf '"%s": %s, ' "$f" "$(stat -c %s "$out/$f")"; done)
 sed "s|/\*SIZES\*/ {}|{ ${sizes%, } }|" web/shell.js >"$out/shell.js"

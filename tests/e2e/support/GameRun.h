@@ -165,6 +165,7 @@ inline std::filesystem::path makeRunDir() {
     return made ? std::filesystem::path(made) : std::filesystem::temp_directory_path();
 }
 
+#ifdef FURBELLIA_BINARY // the browser build's tests have no desktop binary; they use the trace reading only
 /// Runs the binary headless with `script` and `args`. Uses `storePath` when given (to carry a save between
 /// runs), else a fresh store in the run's folder.
 inline GameRunResult runGame(const std::vector<std::string>& args, const std::string& script,
@@ -206,6 +207,7 @@ inline GameRunResult runGame(const std::vector<std::string>& args, const std::st
     result.errors = err.str();
     return result;
 }
+#endif
 
 struct CommandResult {
     int status = -1;

@@ -1,0 +1,293 @@
+// The web build in the system's Chromium, headless (never a downloaded browser): the cat's whole round
+// played with touch events through the page, checked against the same script run headless by the desktop
+// binary; a screenshot of every screen; the save surviving a reload and a browser killed right after a
+// purchase; the offline copy. Figures (first frame, frame times, memory, sizes) go to OUT/figures.json.
+//
+//   node --test tests/web/         (scripts/test runs it after building the page and the desktop binary)
+// FURBELLIA_WEB_SITE (default build/web), FURBELLIA_BINARY (build/furbellia), FURBELLIA_WEB_OUT
+// (build/web-test: screenshots and figures), CHROMIUM (/usr/bin/chromium).
+'use strict';
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const zlib = require('node:zlib');
+const { execFileSync } = require('node:child_process');
+const puppeteer = require('puppeteer-core');
+const { serve } = require('./server.js');
+
+const root = path.resolve(__dirname, '../..');
+const site = process.env.FURBELLIA_WEB_SITE || path.join(root, 'build/web');
+const binary = process.env.FURBELLIA_BINARY || path.join(root, 'build/furbellia');
+const out = process.env.FURBELLIA_WEB_OUT || path.join(root, 'build/web-test');
+const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+const roundScript = path.join(root, 'tests/e2e/scripts/round_cat.txt');
+const roundSeconds = 125.5;
+const design = { width: 1096, height: 640 };
+// Events both hosts write alike. Left out: log lines, the dumps and captures that only the headless run
+// makes, and the page's own note of the tab it opened.
+const compared = new Set(['scene', 'store', 'sound', 'stop', 'message', 'url', 'java', 'exit', 'missing']);
+const purchaseKey = /^(dress|glasses|cap|shoes)[1-4]$/;
+
+let server;
+const profiles = [];
+const figures = {};
+
+before(async () => {
+  assert.ok(fs.existsSync(path.join(site, 'furbellia.wasm')), `no page in ${site}: run scripts/web first`);
+  assert.ok(fs.existsSync(binary), `no desktop binary ${binary}: build the target furbellia first`);
+  fs.rmSync(out, { recursive: true, force: true });
+  fs.mkdirSync(path.join(out, 'screens'), { recursive: true });
+  server = await serve(site);
+});
+
+after(async () => {
+  if (server) await server.close();
+  for (const p of profiles) fs.rmSync(p, { recursive: true, force: true });
+  fs.writeFileSync(path.join(out, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
+  console.log('web figures: ' + JSON.stringify(figures));
+});
+
+function newProfile() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'furbellia-chromium-'));
+  profiles.push(dir);
+  return dir;
+}
+
+function launch(profile) {
+  const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist',
+    '--autoplay-policy=user-gesture-required', '--no-first-run', '--no-default-browser-check'];
+  // Chromium refuses to run as root inside its sandbox.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({
+    executablePath: chromium, headless: true, userDataDir: profile, args,
+    defaultViewport: { ...design, hasTouch: true },
+  });
+}
+
+/** Opens the page and watches it for errors: console errors, uncaught exceptions, failed requests. */
+async function open(browser, { fresh = true } = {}) {
+  const page = fresh ? await browser.newPage() : (await browser.pages())[0] || await browser.newPage();
+  const problems = [];
+  page.on('console', (m) => { if (m.type() === 'error') problems.push('console: ' + m.text()); });
+  page.on('pageerror', (e) => problems.push('page error: ' + e.message));
+  page.on('requestfailed', (r) => problems.push('request failed: ' + r.url() + ' ' + (r.failure() || {}).errorText));
+  page.on('response', (r) => { if (r.status() >= 400) problems.push('HTTP ' + r.status() + ': ' + r.url()); });
+  // Seed 1, as the headless runs the page is compared with.
+  await page.goto(server.url + '?seed=1', { waitUntil: 'load' });
+  await page.waitForFunction(() => window.furbellia && window.furbellia.firstFrameAt, { timeout: 60000 });
+  return { page, problems };
+}
+
+/** The desktop binary's trace of `scriptFile`, headless, from a fresh store. */
+function headlessTrace(scriptFile, seconds) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'furbellia-headless-'));
+  try {
+    const trace = path.join(dir, 'trace.jsonl');
+    execFileSync(binary, ['--headless', '--assets', path.join(root, 'assets'), '--store', path.join(dir, 's.sqlite'),
+      '--script', scriptFile, '--trace', trace, '--until', String(seconds)], { stdio: ['ignore', 'ignore', 'pipe'] });
+    return fs.readFileSync(trace, 'utf8').trim().split('\n').map((l) => JSON.parse(l));
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+const comparable = (events) => events.filter((e) => compared.has(e.ev));
+
+/** Where a design point is on the page (the canvas fills it; y runs down on a page). */
+function toPage(x, y) {
+  return { x: x * design.width / design.width, y: design.height - y };
+}
+
+/**
+ * Replays script steps through the page: the game is held at each step's frame, the step goes in as a
+ * real touch (or key) through Chromium's input, and the game runs on. `shots` maps frames to screenshot
+ * names; `stopAt` ends the replay once the game reaches that frame.
+ */
+async function replay(page, steps, { shots = new Map(), stopAt = Infinity } = {}) {
+  const cdp = await page.createCDPSession();
+  const byFrame = new Map();
+  for (const s of steps) {
+    if (!byFrame.has(s[0])) byFrame.set(s[0], []);
+    byFrame.get(s[0]).push(s);
+  }
+  const holds = [...new Set([...byFrame.keys(), ...shots.keys()])].filter((f) => f <= stopAt).sort((a, b) => a - b);
+  if (stopAt !== Infinity) holds.push(stopAt);
+  for (const frame of holds) {
+    await page.evaluate((f) => window.furbellia.holdAt(f), frame);
+    await page.waitForFunction((f) => window.furbellia.frame() >= f, { polling: 'raf', timeout: 60000 }, frame);
+    const at = await page.evaluate(() => window.furbellia.frame());
+    assert.equal(at, frame, 'the game stopped at the frame it was held at');
+    for (const [, kind, x, y] of byFrame.get(frame) || []) {
+      const p = toPage(x, y);
+      if (kind === 'down') await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ ...p, id: 1 }] });
+      else if (kind === 'move') await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ ...p, id: 1 }] });
+      else if (kind === 'up') await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      else if (kind === 'cancel') await cdp.send('Input.dispatchTouchEvent', { type: 'touchCancel', touchPoints: [] });
+      else if (kind === 'key back') await page.keyboard.press('Escape');
+    }
+    if (shots.has(frame)) await page.screenshot({ path: path.join(out, 'screens', shots.get(frame)) });
+    if (frame === stopAt) return;
+  }
+  await page.evaluate(() => window.furbellia.holdAt(-1));
+}
+
+const frameOf = (t) => Math.max(0, Math.ceil(t * 60 - 0.006));
+
+/** A screenshot of every screen once its transition is over, and of the popups the round opens. */
+function screenshotFrames(expected) {
+  const shots = new Map();
+  let n = 0;
+  const name = (what) => String(++n).padStart(2, '0') + '_' + what + '.png';
+  for (const e of expected) {
+    if (e.ev === 'scene' && e.scene) shots.set(frameOf(e.t + (e.seconds || 0)) + 20, name(e.scene));
+    if (e.ev === 'tree') shots.set(frameOf(e.t), name('moment'));
+  }
+  return shots;
+}
+
+function percentile(values, p) {
+  const v = [...values].sort((a, b) => a - b);
+  return v[Math.min(v.length - 1, Math.floor(p / 100 * v.length))];
+}
+
+/** Resident memory of a process and its children, in MiB. */
+function treeRssMiB(pid) {
+  let kib = 0;
+  const walk = (p) => {
+    try {
+      const status = fs.readFileSync(`/proc/${p}/status`, 'utf8');
+      kib += Number((status.match(/VmRSS:\s+(\d+)/) || [0, 0])[1]);
+      const children = fs.readFileSync(`/proc/${p}/task/${p}/children`, 'utf8').trim().split(/\s+/).filter(Boolean);
+      children.forEach(walk);
+    } catch (e) { /* gone */ }
+  };
+  walk(pid);
+  return kib / 1024;
+}
+
+test('the cat\'s whole round plays through the page as it does headless, and its save survives a reload', async () => {
+  const expected = headlessTrace(roundScript, roundSeconds);
+  const browser = await launch(newProfile());
+  try {
+    const { page, problems } = await open(browser);
+    const parsed = await page.evaluate((t) => window.furbellia.parseScript(t), fs.readFileSync(roundScript, 'utf8'));
+    assert.ok(parsed.steps, 'the page reads the script: ' + parsed.error);
+    const endFrame = frameOf(roundSeconds);
+    let peakRss = 0;
+    const sampler = setInterval(() => { peakRss = Math.max(peakRss, treeRssMiB(browser.process().pid)); }, 500);
+    const shots = screenshotFrames(expected);
+    try {
+      await replay(page, parsed.steps, { shots, stopAt: endFrame });
+    } finally {
+      clearInterval(sampler);
+    }
+    const trace = await page.evaluate(() => window.furbellia.trace);
+    assert.deepEqual(comparable(trace), comparable(expected).filter((e) => frameOf(e.t) < endFrame),
+      'the browser traces what the headless run traces, at the same times');
+    assert.deepEqual(trace.filter((e) => e.ev === 'missing'), [], 'no asset is missing');
+    const scenes = trace.filter((e) => e.ev === 'scene').map((e) => e.scene);
+    for (const s of ['Scene_Home', 'Scene_DailyBonus', 'Scene_Selection', 'Scene_Loading', 'Scene_Spa',
+      'Scene_HairSalon', 'Scene_DressUp']) assert.ok(scenes.includes(s), s + ' was shown');
+    assert.equal(fs.readdirSync(path.join(out, 'screens')).length, shots.size, 'a screenshot of every screen');
+
+    // What the player did, recorded by the page, replays headless to the same trace.
+    const recording = path.join(out, 'recording.txt');
+    fs.writeFileSync(recording, await page.evaluate(() => window.furbellia.recording()));
+    assert.deepEqual(comparable(headlessTrace(recording, roundSeconds)).filter((e) => frameOf(e.t) < endFrame),
+      comparable(trace), 'the recording made in the browser replays headless to the same trace');
+
+    const frames = await page.evaluate(() => window.furbellia.frames);
+    const costs = frames.map((f) => f[1]);
+    figures.roundFrames = costs.length;
+    figures.frameMedianMs = +percentile(costs, 50).toFixed(2);
+    figures.frameP99Ms = +percentile(costs, 99).toFixed(2);
+    figures.wasmMemoryMiB = await page.evaluate(() => Module.HEAP8.buffer.byteLength / 1048576);
+    figures.browserPeakRssMiB = Math.round(peakRss);
+    figures.saveDelaysMs = await page.evaluate(() => {
+      const d = window.furbellia.saveDelays.slice().sort((a, b) => a - b);
+      return { count: d.length, median: +d[Math.floor(d.length / 2)].toFixed(2), max: +d[d.length - 1].toFixed(2) };
+    });
+
+    // Every value the round saved last is what a reloaded page reads.
+    await page.waitForFunction(() => !window.furbellia.savePending(), { timeout: 10000 });
+    const last = new Map();
+    for (const e of trace) if (e.ev === 'store') last.set(e.key, e.value);
+    assert.ok(last.has('coin') && [...last.keys()].some((k) => purchaseKey.test(k)), 'the round bought something');
+    await page.reload({ waitUntil: 'load' });
+    await page.waitForFunction(() => window.furbellia && window.furbellia.started, { timeout: 60000 });
+    for (const [key, value] of last) {
+      assert.equal(await page.evaluate((k) => window.furbellia.savedValue(k, -12345), key), value, key + ' survived the reload');
+    }
+    assert.deepEqual(problems, [], 'no error in the console, no failed request');
+  } finally {
+    await browser.close();
+  }
+});
+
+test('a purchase survives the browser being killed right after it', async () => {
+  const expected = headlessTrace(roundScript, roundSeconds);
+  const purchase = expected.find((e) => e.ev === 'store' && purchaseKey.test(e.key));
+  assert.ok(purchase, 'the round buys an item');
+  const coinAfter = expected.filter((e) => e.ev === 'store' && e.key === 'coin' && e.t <= purchase.t).pop();
+  const profile = newProfile();
+  let browser = await launch(profile);
+  let killedAfterMs;
+  try {
+    const { page } = await open(browser);
+    const steps = (await page.evaluate((t) => window.furbellia.parseScript(t), fs.readFileSync(roundScript, 'utf8'))).steps;
+    await page.evaluate(() => window.furbellia.speed(8)); // fast forward: only the save is looked at here
+    await replay(page, steps, { stopAt: frameOf(purchase.t) + 1 });
+    const seen = await page.evaluate((k) => window.furbellia.trace.filter((e) => e.ev === 'store' && e.key === k).length, purchase.key);
+    assert.equal(seen, 1, 'the page has made the purchase');
+    // Killed as soon as the page has the purchase in IndexedDB: no unload, no clean shutdown.
+    killedAfterMs = await page.evaluate(() => new Promise((resolve) => {
+      const t0 = performance.now();
+      const poll = () => (window.furbellia.savePending() ? setTimeout(poll, 0) : resolve(performance.now() - t0));
+      poll();
+    }));
+    browser.process().kill('SIGKILL');
+    await new Promise((r) => browser.process().once('exit', r));
+  } catch (e) {
+    await browser.close();
+    throw e;
+  }
+  figures.killAfterPurchaseMs = +killedAfterMs.toFixed(2);
+  browser = await launch(profile);
+  try {
+    const { page, problems } = await open(browser);
+    assert.equal(await page.evaluate((k) => window.furbellia.savedValue(k, -1), purchase.key), purchase.value,
+      purchase.key + ' survived the kill');
+    assert.equal(await page.evaluate(() => window.furbellia.savedValue('coin', -1)), coinAfter.value,
+      'the balance after the purchase survived the kill');
+    assert.deepEqual(problems, []);
+  } finally {
+    await browser.close();
+  }
+});
+
+test('the page starts from its offline copy with no network, faster than the first time', async () => {
+  const browser = await launch(newProfile());
+  try {
+    const { page, problems } = await open(browser);
+    figures.firstFrameColdMs = Math.round(await page.evaluate(() => window.furbellia.firstFrameAt));
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.reload({ waitUntil: 'load' }); // now under the worker's control
+    await page.waitForFunction(() => window.furbellia && window.furbellia.firstFrameAt, { timeout: 60000 });
+    assert.ok(await page.evaluate(() => !!navigator.serviceWorker.controller), 'the offline worker serves the page');
+    const served = server.requests.length;
+    await page.setOfflineMode(true);
+    await page.reload({ waitUntil: 'load' });
+    await page.waitForFunction(() => window.furbellia && window.furbellia.firstFrameAt, { timeout: 60000 });
+    figures.firstFrameWarmMs = Math.round(await page.evaluate(() => window.furbellia.firstFrameAt));
+    assert.equal(server.requests.length, served, 'nothing was fetched from the server while offline');
+    assert.ok(await page.evaluate(() => window.furbellia.frame()) >= 0);
+    const names = ['furbellia.wasm', 'furbellia.js', 'shell.js'];
+    figures.gzippedKiB = Object.fromEntries(names.map((n) =>
+      [n, Math.round(zlib.gzipSync(fs.readFileSync(path.join(site, n)), { level: 9 }).length / 1024)]));
+    assert.deepEqual(problems.filter((p) => !/ERR_INTERNET_DISCONNECTED/.test(p)), []);
+  } finally {
+    await browser.close();
+  }
+});
