@@ -115,6 +115,7 @@ async function replay(page, steps, { shots = new Map(), stopAt = Infinity } = {}
   const holds = [...new Set([...byFrame.keys(), ...shots.keys()])].filter((f) => f <= stopAt).sort((a, b) => a - b);
   if (stopAt !== Infinity) holds.push(stopAt);
   for (const frame of holds) {
+    if (process.env.WEB_DEBUG) console.log('hold', frame, await page.evaluate(() => window.furbellia.frame()));
     await page.evaluate((f) => window.furbellia.holdAt(f), frame);
     await page.waitForFunction((f) => window.furbellia.frame() >= f, { polling: 'raf', timeout: 60000 }, frame);
     const at = await page.evaluate(() => window.furbellia.frame());
