@@ -1,8 +1,8 @@
 #include "app/NativeEntry.h"
-#include "engine/web/WebHost.h"
+#include "engine/web/BrowserMain.h"
 
 // The page starts the game the way the phone's Java side does; the browser then calls it once a frame.
 int main() {
-    engine::web::runInBrowser([] { furbellia_native_init(nullptr); });
+    engine::web::runInBrowser([] { furbellia_native_init(nullptr); }, [] { game::releaseApplication(); });
     return 0;
 }

@@ -2,7 +2,7 @@
 # scripts/web puts beside the page (web/). Only the frame-at-a-time host of engine/web drives it: no blocking
 # loop, so no ASYNCIFY.
 file(GLOB ENGINE_WEB_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/engine/web/*.cpp")
-list(FILTER ENGINE_WEB_SOURCES EXCLUDE REGEX "/WebLinks\\.cpp$")
+list(FILTER ENGINE_WEB_SOURCES EXCLUDE REGEX "/(WebLinks|LibcRandom)\\.cpp$")
 add_executable(furbellia_web app/web_main.cpp ${ENGINE_WEB_SOURCES})
 target_link_libraries(furbellia_web PRIVATE game engine_sdl engine_web_links)
 set_target_properties(furbellia_web PROPERTIES OUTPUT_NAME furbellia SUFFIX ".js")

@@ -78,7 +78,7 @@
     });
   }
 
-  // --- the back key: Escape reaches the game through SDL; the back gesture through a history entry ---------
+  // --- the back key: Escape, and the back gesture through a history entry ---------------------------------
   var armed = false;
   function armBack() {
     // Pushed on a touch, not at load: browsers may skip entries a page added without the user's touch.
@@ -92,8 +92,24 @@
     if (Module._furbellia_back) Module._furbellia_back();
     armBack();
   });
+  // Escape is the back key too (SDL hears no keys: the browser keeps its shortcuts).
+  window.addEventListener('keydown', function (event) {
+    if (event.key !== 'Escape' || event.repeat || hook.ended !== null) return;
+    event.preventDefault();
+    if (Module._furbellia_back) Module._furbellia_back();
+  });
   ['pointerdown', 'touchstart', 'keydown'].forEach(function (type) {
     window.addEventListener(type, armBack, { capture: true, passive: true });
+  });
+
+  // --- sound: browsers start Web Audio only from a user's gesture. SDL asks once, on the first touchstart,
+  // mousedown or keydown, but a touch counts as a gesture only when it ends (and Escape never does): asked on
+  // every gesture until it plays, the sound starts with the first touch.
+  ['pointerdown', 'touchend', 'keydown'].forEach(function (type) {
+    window.addEventListener(type, function () {
+      var context = Module.SDL2 && Module.SDL2.audioContext;
+      if (context && context.state === 'suspended') context.resume().catch(function () {});
+    }, { capture: true, passive: true });
   });
 
   function showGoodbye(status) {

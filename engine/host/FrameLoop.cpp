@@ -119,7 +119,7 @@ int FrameLoop::launch() {
     resources->setTextMeasurer(host_.textMeasurer());
     Services::setResources(std::move(resources));
 
-    Services::setStore(automation::openRunStore(options_, script_.header, storePath_));
+    Services::setStore(host_.keepDurable(automation::openRunStore(options_, script_.header, storePath_)));
 
     Services::setAudio(host_.createAudio());
     auto platform = std::make_unique<Platform>(host_);

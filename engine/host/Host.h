@@ -10,6 +10,7 @@
 
 #include "engine/base/Types.h"
 #include "engine/services/AudioPlayer.h"
+#include "engine/services/KeyValueStore.h"
 #include "engine/services/Resources.h"
 
 #include <functional>
@@ -76,6 +77,9 @@ public:
     /// The folder the saved game lives in when the command line names no store; empty for a host whose runs
     /// play on a fresh store in memory instead (automation, which must never touch a child's save).
     virtual std::string saveFolder() const = 0;
+    /// The run's store, once opened. A platform whose files are not durable by themselves (a web page's files
+    /// live in memory until it copies them to the browser's storage) wraps it so that every set is.
+    virtual std::unique_ptr<KeyValueStore> keepDurable(std::unique_ptr<KeyValueStore> store) { return store; }
 };
 
 } // namespace engine

@@ -18,9 +18,15 @@ public:
     int32_t getIntegerForKey(const std::string& key, int32_t defaultValue = 0) override {
         return inner_->getIntegerForKey(key, defaultValue);
     }
-    void setIntegerForKey(const std::string& key, int32_t value) override {
-        inner_->setIntegerForKey(key, value);
-        if (sync_) sync_();
+    bool setIntegerForKey(const std::string& key, int32_t value) override {
+        bool saved = inner_->setIntegerForKey(key, value);
+        if (saved && sync_) sync_();
+        return saved;
+    }
+    bool setIntegersForKeys(const KeyValues& values) override {
+        bool saved = inner_->setIntegersForKeys(values);
+        if (saved && sync_) sync_();
+        return saved;
     }
 
 private:

@@ -55,14 +55,14 @@ function newProfile() {
   return dir;
 }
 
-function launch(profile) {
+function launch(profile, { deviceScaleFactor = 1 } = {}) {
   const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist',
     '--autoplay-policy=user-gesture-required', '--no-first-run', '--no-default-browser-check'];
   // Chromium refuses to run as root inside its sandbox.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return puppeteer.launch({
     executablePath: chromium, headless: true, userDataDir: profile, args,
-    defaultViewport: { ...design, hasTouch: true },
+    defaultViewport: { ...design, hasTouch: true, deviceScaleFactor },
   });
 }
 
@@ -70,6 +70,27 @@ function launch(profile) {
 async function open(browser, { fresh = true } = {}) {
   const page = fresh ? await browser.newPage() : (await browser.pages())[0] || await browser.newPage();
   const problems = [];
+  // Chromium under automation lets any page play sound at once (its driver's calls count as gestures); a
+  // phone's browser keeps Web Audio suspended until the user's gesture: a touch that ends, a click, a key other
+  // than Escape. The page is given that rule here, so the test sees what a phone does.
+  await page.evaluateOnNewDocument(() => {
+    let gestureUntil = -1;
+    const gesture = (e) => {
+      if (e.isTrusted && !(e.type === 'keydown' && e.key === 'Escape')) gestureUntil = performance.now() + 1000;
+    };
+    for (const type of ['touchend', 'mousedown', 'keydown']) window.addEventListener(type, gesture, { capture: true });
+    const allowed = () => performance.now() < gestureUntil;
+    const Real = window.AudioContext;
+    window.AudioContext = class extends Real {
+      constructor(...args) {
+        super(...args);
+        if (!allowed()) super.suspend();
+      }
+      resume() {
+        return allowed() ? super.resume() : Promise.resolve();
+      }
+    };
+  });
   page.on('console', (m) => { if (m.type() === 'error') problems.push('console: ' + m.text()); });
   page.on('pageerror', (e) => problems.push('page error: ' + e.message));
   page.on('requestfailed', (r) => problems.push('request failed: ' + r.url() + ' ' + (r.failure() || {}).errorText));
@@ -105,7 +126,7 @@ function toPage(x, y) {
  * real touch (or key) through Chromium's input, and the game runs on. `shots` maps frames to screenshot
  * names; `stopAt` ends the replay once the game reaches that frame.
  */
-async function replay(page, steps, { shots = new Map(), stopAt = Infinity } = {}) {
+async function replay(page, steps, { shots = new Map(), stopAt = Infinity, back = () => 'escape' } = {}) {
   const cdp = await page.createCDPSession();
   const byFrame = new Map();
   for (const s of steps) {
@@ -114,8 +135,8 @@ async function replay(page, steps, { shots = new Map(), stopAt = Infinity } = {}
   }
   const holds = [...new Set([...byFrame.keys(), ...shots.keys()])].filter((f) => f <= stopAt).sort((a, b) => a - b);
   if (stopAt !== Infinity) holds.push(stopAt);
+  let backs = 0;
   for (const frame of holds) {
-    if (process.env.WEB_DEBUG) console.log('hold', frame, await page.evaluate(() => window.furbellia.frame()));
     await page.evaluate((f) => window.furbellia.holdAt(f), frame);
     await page.waitForFunction((f) => window.furbellia.frame() >= f, { polling: 'raf', timeout: 60000 }, frame);
     const at = await page.evaluate(() => window.furbellia.frame());
@@ -126,12 +147,35 @@ async function replay(page, steps, { shots = new Map(), stopAt = Infinity } = {}
       else if (kind === 'move') await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ ...p, id: 1 }] });
       else if (kind === 'up') await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
       else if (kind === 'cancel') await cdp.send('Input.dispatchTouchEvent', { type: 'touchCancel', touchPoints: [] });
+      else if (kind === 'key back' && back(backs++) === 'gesture') await browserBack(page);
       else if (kind === 'key back') await page.keyboard.press('Escape');
     }
     if (shots.has(frame)) await page.screenshot({ path: path.join(out, 'screens', shots.get(frame)) });
     if (frame === stopAt) return;
   }
   await page.evaluate(() => window.furbellia.holdAt(-1));
+}
+
+/** The browser's back button (a phone's back gesture), once the page has heard it. */
+async function browserBack(page) {
+  await page.evaluate(() => new Promise((resolve) => {
+    window.addEventListener('popstate', () => resolve(), { once: true });
+    history.back();
+  }));
+}
+
+/** Holds the game at `frame` and waits until it is there. */
+async function holdAt(page, frame) {
+  await page.evaluate((f) => window.furbellia.holdAt(f), frame);
+  await page.waitForFunction((f) => window.furbellia.frame() >= f, { polling: 'raf', timeout: 60000 }, frame);
+}
+
+/** The page's Web Audio: its state and how far it has played, in seconds. */
+function audio(page) {
+  return page.evaluate(() => {
+    const context = window.Module && Module.SDL2 && Module.SDL2.audioContext;
+    return context ? { state: context.state, seconds: context.currentTime } : null;
+  });
 }
 
 const frameOf = (t) => Math.max(0, Math.ceil(t * 60 - 0.006));
@@ -173,6 +217,9 @@ test('the cat\'s whole round plays through the page as it does headless, and its
   const browser = await launch(newProfile());
   try {
     const { page, problems } = await open(browser);
+    // Browsers allow no sound before the first touch: the game's sound waits for it.
+    const silent = await audio(page);
+    assert.ok(silent && silent.state === 'suspended', 'Web Audio waits for a touch: ' + JSON.stringify(silent));
     const parsed = await page.evaluate((t) => window.furbellia.parseScript(t), fs.readFileSync(roundScript, 'utf8'));
     assert.ok(parsed.steps, 'the page reads the script: ' + parsed.error);
     const endFrame = frameOf(roundSeconds);
@@ -184,14 +231,20 @@ test('the cat\'s whole round plays through the page as it does headless, and its
     } finally {
       clearInterval(sampler);
     }
+    // From the first touch on, the sound plays (the round's touches began at 4.6 s of 125.5).
+    const heard = await audio(page);
+    assert.equal(heard.state, 'running', 'Web Audio plays once touched');
+    assert.ok(heard.seconds > 60, 'the sound has played most of the round: ' + heard.seconds + ' s');
     const trace = await page.evaluate(() => window.furbellia.trace);
+    assert.ok(trace.some((e) => e.ev === 'sound' && e.loop), 'the music was started');
     assert.deepEqual(comparable(trace), comparable(expected).filter((e) => frameOf(e.t) < endFrame),
       'the browser traces what the headless run traces, at the same times');
     assert.deepEqual(trace.filter((e) => e.ev === 'missing'), [], 'no asset is missing');
     const scenes = trace.filter((e) => e.ev === 'scene').map((e) => e.scene);
     for (const s of ['Scene_Home', 'Scene_DailyBonus', 'Scene_Selection', 'Scene_Loading', 'Scene_Spa',
       'Scene_HairSalon', 'Scene_DressUp']) assert.ok(scenes.includes(s), s + ' was shown');
-    assert.equal(fs.readdirSync(path.join(out, 'screens')).length, shots.size, 'a screenshot of every screen');
+    assert.equal(fs.readdirSync(path.join(out, 'screens')).filter((f) => /^\d\d_/.test(f)).length, [...shots.keys()].filter((f) => f <= endFrame).length,
+      'a screenshot of every screen');
 
     // What the player did, recorded by the page, replays headless to the same trace.
     const recording = path.join(out, 'recording.txt');
@@ -288,6 +341,61 @@ test('the page starts from its offline copy with no network, faster than the fir
     figures.gzippedKiB = Object.fromEntries(names.map((n) =>
       [n, Math.round(zlib.gzipSync(fs.readFileSync(path.join(site, n)), { level: 9 }).length / 1024)]));
     assert.deepEqual(problems.filter((p) => !/ERR_INTERNET_DISCONNECTED/.test(p)), []);
+  } finally {
+    await browser.close();
+  }
+});
+
+test('Escape and the back gesture are the back key, a hidden tab is the background, and yes says goodbye', async () => {
+  const browser = await launch(newProfile(), { deviceScaleFactor: 2 });
+  try {
+    const { page, problems } = await open(browser);
+    // The canvas fills the page, its backing store at the device's pixel density (sharp on a phone).
+    const canvas = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return { width: c.width, height: c.height, cssWidth: c.clientWidth, cssHeight: c.clientHeight };
+    });
+    assert.deepEqual(canvas, { width: 2 * design.width, height: 2 * design.height, cssWidth: design.width,
+      cssHeight: design.height });
+
+    // Another tab in front hides this one, and bringing it back shows it.
+    await holdAt(page, 30);
+    const other = await browser.newPage();
+    await other.bringToFront();
+    await page.waitForFunction(() => document.visibilityState === 'hidden', { polling: 50, timeout: 10000 });
+    await page.bringToFront();
+    await page.waitForFunction(() => document.visibilityState === 'visible', { polling: 50, timeout: 10000 });
+    await other.close();
+
+    // The exit dialog: opened with the back gesture, shut with Escape, opened again, then yes.
+    const script = path.join(root, 'tests/e2e/scripts/home_exit_dialog.txt');
+    const parsed = await page.evaluate((t) => window.furbellia.parseScript(t), fs.readFileSync(script, 'utf8'));
+    // (A back gesture before the first touch leaves the page, as the browser wants: its history entry is made
+    // on a touch.)
+    await replay(page, parsed.steps, { back: (n) => (n === 1 ? 'gesture' : 'escape') });
+    await page.waitForFunction(() => window.furbellia.ended !== null, { polling: 50, timeout: 30000 });
+    assert.equal(await page.evaluate(() => window.furbellia.ended), 0, 'the game ended as it does when asked to');
+    assert.ok(await page.$eval('#goodbye', (e) => !e.hidden && getComputedStyle(e).display !== 'none'),
+      'the goodbye page is shown');
+    await page.screenshot({ path: path.join(out, 'screens', 'goodbye.png') });
+
+    const recording = await page.evaluate(() => window.furbellia.recording());
+    const lines = recording.split('\n').map((l) => l.replace(/^at [0-9.]+ /, ''));
+    assert.equal(lines.filter((l) => l === 'background').length, 1, recording);
+    assert.equal(lines.filter((l) => l === 'foreground').length, 1, recording);
+    assert.equal(lines.filter((l) => l === 'key back').length, 3, recording);
+    // And the whole of it, tab hidden included, replays headless to the page's trace.
+    const file = path.join(out, 'recording-exit.txt');
+    fs.writeFileSync(file, recording);
+    const trace = await page.evaluate(() => window.furbellia.trace);
+    assert.ok(trace.some((e) => e.ev === 'exit'), 'the trace ends with the exit');
+    assert.deepEqual(comparable(trace), comparable(headlessTrace(file, 10)));
+
+    // The goodbye page's button plays again.
+    await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#play-again')]);
+    await page.waitForFunction(() => window.furbellia && window.furbellia.firstFrameAt, { timeout: 60000 });
+    assert.ok(await page.$eval('#goodbye', (e) => e.hidden), 'the game is back');
+    assert.deepEqual(problems, [], 'no error in the console, no failed request');
   } finally {
     await browser.close();
   }

@@ -1,0 +1,228 @@
+#include "engine/web/BrowserHost.h"
+
+#include "engine/automation/Script.h"
+#include "engine/base/Log.h"
+#include "engine/sdl/SdlAudioPlayer.h"
+#include "engine/sdl/SdlFonts.h"
+#include "engine/sdl/SdlRenderer.h"
+#include "engine/sdl/SdlSetup.h"
+#include "engine/web/SyncedStore.h"
+#include "engine/web/WebLinks.h"
+
+#include <algorithm>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+namespace engine::web {
+
+namespace {
+constexpr double kStep = 1.0 / automation::kFramesPerSecond;
+/// The most wall time one display frame hands the loop: after a stall (a slow frame, the tab coming back)
+/// the time away is not played through.
+constexpr double kMostPerFrame = 5 * kStep;
+} // namespace
+
+BrowserHost::BrowserHost() = default;
+
+BrowserHost::~BrowserHost() {
+    close();
+}
+
+bool BrowserHost::open(std::string& error) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // Keys reach SDL only from the canvas, which never takes the focus: the page turns Escape into the back
+    // key itself, and the browser keeps every shortcut of its own.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("no video in this browser (") + SDL_GetError() + ")";
+        return false;
+    }
+    // The page's style sizes the canvas to the whole page; SDL follows that size and, with high DPI
+    // allowed, gives it a backing store of as many pixels as the device has there.
+    double cssW = 1096, cssH = 640;
+    emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+    window_ = SDL_CreateWindow("Furbellia", 0, 0, std::max(1, static_cast<int>(cssW)),
+                               std::max(1, static_cast<int>(cssH)),
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        error = std::string("no canvas to draw on (") + SDL_GetError() + ")";
+        return false;
+    }
+    // No vsync asked: the browser calls once a display frame anyway (and SDL would reset the page's timing).
+    sdlRenderer_ = sdl::createRenderer(window_, false, false);
+    if (!sdlRenderer_) {
+        error = std::string("no renderer (") + SDL_GetError() + ")";
+        return false;
+    }
+    return true;
+}
+
+Size BrowserHost::frameSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void BrowserHost::createSurface(Size designSize) {
+    design_ = designSize;
+    renderer_ = std::make_unique<sdl::SdlRenderer>(sdlRenderer_, designSize);
+}
+
+void BrowserHost::advanceClock(uint64_t steps, double secondsToNextStep) {
+    double now = emscripten_get_now() / 1000.0;
+    double elapsed = lastNow_ < 0 ? 0 : std::clamp(now - lastNow_, 0.0, kMostPerFrame);
+    lastNow_ = now;
+    double advance = speed_ * elapsed;
+    if (holdAt_ >= 0) {
+        auto allowed = holdAt_ - static_cast<int64_t>(steps);
+        // Half a step short of the step after the last allowed one, so rounding never lets it run.
+        advance =
+            allowed <= 0
+                ? 0
+                : std::min(advance, static_cast<double>(allowed) * kStep + secondsToNextStep - kStep / 2);
+    }
+    clock_ += std::max(0.0, advance);
+}
+
+void BrowserHost::back() {
+    queued_.push_back({InputEvent::Kind::KeyBack, {}});
+}
+
+void BrowserHost::visibility(bool hidden) {
+    using K = InputEvent::Kind;
+    if (hidden == hidden_) return;
+    hidden_ = hidden;
+    if (hidden && (mouseDown_ || fingerDown_)) {
+        // A touch still down when the tab goes is never heard going up: cancelled, as a phone does.
+        mouseDown_ = fingerDown_ = false;
+        queued_.push_back({K::TouchCancel, touchAt_});
+    }
+    queued_.push_back({hidden ? K::Background : K::Foreground, {}});
+    if (!hidden) queued_.push_back({K::Exposed, {}});
+    // The time away is not played through.
+    lastNow_ = -1;
+}
+
+void BrowserHost::setSpeed(double speed) {
+    speed_ = std::clamp(speed, 0.1, 64.0);
+}
+
+void BrowserHost::pollInput(std::vector<InputEvent>& events) {
+    events.insert(events.end(), queued_.begin(), queued_.end());
+    queued_.clear();
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        translate(event, events);
+}
+
+Vec2 BrowserHost::toDesign(float x01, float y01) const {
+    return {x01 * design_.width, design_.height - y01 * design_.height};
+}
+
+void BrowserHost::translate(const SDL_Event& e, std::vector<InputEvent>& events) {
+    using K = InputEvent::Kind;
+    auto touch = [&](K kind, Vec2 p) {
+        touchAt_ = p;
+        events.push_back({kind, p});
+    };
+    int w = 1, h = 1;
+    SDL_GetWindowSize(window_, &w, &h);
+    auto mouse = [&](int x, int y) {
+        return toDesign(static_cast<float>(x) / std::max(1, w), static_cast<float>(y) / std::max(1, h));
+    };
+    switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+        // A touch screen's fingers come as finger events; SDL's copies of them as mouse events are left out.
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseDown_ ||
+            fingerDown_)
+            break;
+        mouseDown_ = true;
+        touch(K::TouchDown, mouse(e.button.x, e.button.y));
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+        touch(K::TouchMove, mouse(e.motion.x, e.motion.y));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+        mouseDown_ = false;
+        touch(K::TouchUp, mouse(e.button.x, e.button.y));
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        Vec2 p = toDesign(e.tfinger.x, e.tfinger.y);
+        if (e.type == SDL_FINGERDOWN) {
+            if (fingerDown_ || mouseDown_) break; // only the first finger plays
+            fingerDown_ = true;
+            finger_ = e.tfinger.fingerId;
+            touch(K::TouchDown, p);
+        } else if (fingerDown_ && e.tfinger.fingerId == finger_) {
+            if (e.type == SDL_FINGERUP) fingerDown_ = false;
+            touch(e.type == SDL_FINGERUP ? K::TouchUp : K::TouchMove, p);
+        }
+        break;
+    }
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            events.push_back({K::Resized, {static_cast<float>(w), static_cast<float>(h)}});
+        events.push_back({K::Exposed, {}});
+        break;
+    default:
+        break;
+    }
+}
+
+Renderer* BrowserHost::beginFrame() {
+    if (hidden_ || !renderer_) return nullptr;
+    renderer_->beginFrame();
+    return renderer_.get();
+}
+
+void BrowserHost::present() {
+    SDL_RenderPresent(sdlRenderer_);
+}
+
+bool BrowserHost::capture(const std::string& path, const std::function<void(Renderer&)>& draw) {
+    return renderer_ && renderer_->capturePng([&] { draw(*renderer_); }, path);
+}
+
+std::unique_ptr<AudioPlayer> BrowserHost::createAudio() {
+    // The browser keeps Web Audio suspended until the first touch or key; SDL resumes it then, and what the
+    // game started before (the music) is heard from that moment.
+    return std::make_unique<sdl::SdlAudioPlayer>();
+}
+
+FileResources::TextMeasurer BrowserHost::textMeasurer() const {
+    return &sdl::measureText;
+}
+
+void BrowserHost::openUrl(const std::string& url) {
+    auto page = webPageFor(url);
+    if (!page) {
+        log("platform", "no web page for " + url);
+        return;
+    }
+    // A new tab, cut off from this page (noopener), so the store cannot script the game.
+    EM_ASM({ Module.furbelliaOpen&& Module.furbelliaOpen(UTF8ToString($0)); }, page->c_str());
+}
+
+std::string BrowserHost::saveFolder() const {
+    // The page mounts the browser's storage here and loads it before the game starts.
+    return "/save";
+}
+
+std::unique_ptr<KeyValueStore> BrowserHost::keepDurable(std::unique_ptr<KeyValueStore> store) {
+    return std::make_unique<SyncedStore>(std::move(store), [] { EM_ASM({ Module.furbelliaSaved(); }); });
+}
+
+void BrowserHost::close() {
+    renderer_.reset();
+    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    sdlRenderer_ = nullptr;
+    window_ = nullptr;
+    sdl::quitSdl();
+}
+
+} // namespace engine::web

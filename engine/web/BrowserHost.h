@@ -1,0 +1,78 @@
+#pragma once
+
+#include "engine/host/Host.h"
+
+#include <SDL.h>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine::sdl {
+class SdlRenderer;
+}
+
+namespace engine::web {
+
+/// The game in a web page: SDL's emscripten backend draws on the page's canvas with WebGL (software when
+/// the browser has none), at the device's pixel density; a touch or the mouse is the touch (the first
+/// finger, as on the desktop); sound goes through Web Audio; links open in a new tab; the save lives in the
+/// browser's storage, each set copied there at once. The page drives it one turn per display frame
+/// (BrowserMain), and hands it what SDL does not see: the back gesture and the tab being hidden or shown.
+class BrowserHost : public Host {
+public:
+    BrowserHost();
+    ~BrowserHost() override;
+
+    bool open(std::string& error) override;
+    Size frameSize() const override;
+    void createSurface(Size designSize) override;
+    bool realTime() const override { return true; }
+    double wallSeconds() const override { return clock_; }
+    void pollInput(std::vector<InputEvent>& events) override;
+    Renderer* beginFrame() override;
+    void present() override;
+    bool capture(const std::string& path, const std::function<void(Renderer&)>& draw) override;
+    std::unique_ptr<AudioPlayer> createAudio() override;
+    FileResources::TextMeasurer textMeasurer() const override;
+    void openUrl(const std::string& url) override;
+    std::string saveFolder() const override;
+    std::unique_ptr<KeyValueStore> keepDurable(std::unique_ptr<KeyValueStore> store) override;
+
+    /// Moves the clock the frame loop steps by on to now (a display frame has come). `steps` is how many
+    /// steps the loop has run and `secondsToNextStep` how far it is from the next, so that a hold stops it
+    /// on the frame asked for.
+    void advanceClock(uint64_t steps, double secondsToNextStep);
+    /// The back key, for the next turn (the page's back gesture or Escape).
+    void back();
+    /// The tab hidden (background; a touch in progress is cancelled) or shown again (foreground).
+    void visibility(bool hidden);
+    /// Stops the steps once `frame` of them have run, so a test driver can hand in input on exactly that
+    /// frame; a negative frame lets the game run on.
+    void holdAt(int64_t frame) { holdAt_ = frame; }
+    /// Runs `speed` steps for each frame's worth of time (a test driver's fast forward; 1 is real time).
+    void setSpeed(double speed);
+    /// Closes the window and SDL once the game is over (the run torn down first).
+    void close();
+
+private:
+    void translate(const SDL_Event& event, std::vector<InputEvent>& events);
+    Vec2 toDesign(float x01, float y01) const;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    std::unique_ptr<sdl::SdlRenderer> renderer_;
+    Size design_{1096, 640};
+    std::vector<InputEvent> queued_;
+    double clock_ = 0;
+    double lastNow_ = -1;
+    int64_t holdAt_ = -1;
+    double speed_ = 1;
+    bool hidden_ = false;
+    bool mouseDown_ = false;
+    bool fingerDown_ = false;
+    SDL_FingerID finger_ = 0;
+    /// Where the touch in progress was last seen, for cancelling it.
+    Vec2 touchAt_;
+};
+
+} // namespace engine::web

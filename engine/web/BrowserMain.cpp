@@ -1,0 +1,168 @@
+#include "engine/web/BrowserMain.h"
+
+#include "engine/automation/Options.h"
+#include "engine/automation/Script.h"
+#include "engine/host/FrameLoop.h"
+#include "engine/services/Services.h"
+#include "engine/services/Trace.h"
+#include "engine/web/BrowserHost.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#include <memory>
+#include <sstream>
+#include <streambuf>
+#include <string>
+
+namespace engine::web {
+
+namespace {
+
+/// What was played, as a script that replays headless to the same trace (the page hands it to tools).
+constexpr const char* kRecordingPath = "/recording.txt";
+
+/// Hands each trace line to the page (web/shell.js keeps them for tests and tools; nothing is printed).
+class PageTraceBuffer : public std::streambuf {
+protected:
+    int overflow(int c) override {
+        if (c == traits_type::eof()) return 0;
+        if (c == '\n') {
+            EM_ASM({ Module.furbelliaTrace&& Module.furbelliaTrace(UTF8ToString($0)); }, line_.c_str());
+            line_.clear();
+        } else {
+            line_.push_back(static_cast<char>(c));
+        }
+        return c;
+    }
+
+private:
+    std::string line_;
+};
+
+/// The one game of the page: its host, its frame loop, and what the page's call-backs reach.
+struct Page {
+    BrowserHost host;
+    PageTraceBuffer traceBuffer;
+    std::ostream traceStream{&traceBuffer};
+    std::unique_ptr<FrameLoop> loop;
+    std::function<void()> releaseApplication;
+    bool drawnOnce = false;
+};
+
+Page* page = nullptr;
+
+void finish() {
+    int status = page->loop->finish();
+    emscripten_cancel_main_loop();
+    // The run goes first (the director, then the sound and the save it used), then the application and SDL.
+    page->loop.reset();
+    if (page->releaseApplication) page->releaseApplication();
+    page->host.close();
+    EM_ASM({ Module.furbelliaEnded&& Module.furbelliaEnded($0); }, status);
+}
+
+void turn() {
+    if (!page || !page->loop) return;
+    FrameLoop& loop = *page->loop;
+    page->host.advanceClock(loop.frame(), loop.secondsToNextStep());
+    double started = emscripten_get_now();
+    loop.stepOnce();
+    if (loop.drewLastTurn()) {
+        // What the frame cost here (its steps, the drawing and handing WebGL the work), for the page's
+        // figures.
+        EM_ASM({ Module.furbelliaFrameTime&& Module.furbelliaFrameTime($0); },
+               emscripten_get_now() - started);
+        if (!page->drawnOnce) EM_ASM({ Module.furbelliaFirstFrame&& Module.furbelliaFirstFrame(); });
+        page->drawnOnce = true;
+    }
+    if (loop.isOver()) finish();
+}
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    if (!page || !page->loop) return EM_FALSE;
+    page->host.visibility(e->hidden);
+    // A hidden tab gets no display frames: the game hears of it now, not when it is shown again.
+    turn();
+    return EM_FALSE;
+}
+
+} // namespace
+
+void runInBrowser(std::function<void()> createApplication, std::function<void()> releaseApplication) {
+    static Page instance;
+    page = &instance;
+    instance.releaseApplication = std::move(releaseApplication);
+    automation::Options options;
+    options.assetsDir = "/assets";
+    options.recordPath = kRecordingPath;
+    // A new game each time, unless the page asks for a seed (?seed=N, so a test run repeats; the seed is
+    // logged either way, so any game replays with the runner's --seed).
+    double seed = EM_ASM_DOUBLE({ return Module.furbelliaSeed >= 0 ? Module.furbelliaSeed : -1; });
+    if (seed >= 0) options.seed = static_cast<std::uint64_t>(seed);
+    instance.loop = std::make_unique<FrameLoop>(instance.host, std::move(options), automation::Script{});
+    // After the loop is made (it starts the run's state afresh), before it starts (so the launch is traced).
+    Trace::openStream(&instance.traceStream);
+    if (instance.loop->start(createApplication) != 0) {
+        instance.loop.reset();
+        EM_ASM({ Module.furbelliaFailed&& Module.furbelliaFailed(); });
+        return;
+    }
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, &onVisibility);
+    // Called once a display frame by the browser; returns to it at once.
+    emscripten_set_main_loop(&turn, 0, 0);
+}
+
+} // namespace engine::web
+
+// Called by the page (web/shell.js).
+extern "C" {
+/// The browser's or phone's back gesture, or Escape: the game's back key, on the next frame.
+EMSCRIPTEN_KEEPALIVE void furbellia_back() {
+    if (engine::web::page) engine::web::page->host.back();
+}
+/// Steps the game has run.
+EMSCRIPTEN_KEEPALIVE double furbellia_frame() {
+    auto* p = engine::web::page;
+    return p && p->loop ? static_cast<double>(p->loop->frame()) : 0;
+}
+/// Runs `speed` steps for each frame's worth of time (a test driver's fast forward; 1 is real time).
+EMSCRIPTEN_KEEPALIVE void furbellia_speed(double speed) {
+    if (engine::web::page) engine::web::page->host.setSpeed(speed);
+}
+/// Holds the game once it has run `frame` steps (a negative frame lets it run on).
+EMSCRIPTEN_KEEPALIVE void furbellia_hold_at(double frame) {
+    if (engine::web::page) engine::web::page->host.holdAt(static_cast<int64_t>(frame));
+}
+/// A saved value as the game reads it (`fallback` when it was never saved, or once the game is over).
+EMSCRIPTEN_KEEPALIVE int furbellia_saved_value(const char* key, int fallback) {
+    auto* p = engine::web::page;
+    if (!p || !p->loop) return fallback;
+    return engine::Services::store().getIntegerForKey(key, fallback);
+}
+/// An input script (the runner's --script language) as the steps it expands to, in JSON, or an error:
+/// {"steps":[[frame,"down",x,y,file],...]} or {"error":"..."}. A test driver replays them through the page.
+EMSCRIPTEN_KEEPALIVE const char* furbellia_parse_script(const char* text) {
+    static std::string json;
+    std::string error;
+    auto script = engine::automation::parseScript(text, error);
+    if (!script) {
+        json = "{\"error\":" + engine::Trace::quote(error) + "}";
+        return json.c_str();
+    }
+    using K = engine::automation::ScriptStep::Kind;
+    static const char* const names[] = {"down",    "move", "up",         "cancel",     "key back",
+                                        "capture", "dump", "background", "foreground", "quit"};
+    static_assert(std::size(names) == static_cast<size_t>(K::Quit) + 1);
+    std::ostringstream out;
+    out << "{\"steps\":[";
+    bool first = true;
+    for (const auto& step : script->steps) {
+        out << (first ? "" : ",") << "[" << step.frame << ",\"" << names[static_cast<size_t>(step.kind)]
+            << "\"," << step.point.x << "," << step.point.y << "," << engine::Trace::quote(step.file) << "]";
+        first = false;
+    }
+    out << "]}";
+    json = out.str();
+    return json.c_str();
+}
+}
