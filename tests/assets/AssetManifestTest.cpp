@@ -163,10 +163,6 @@ protected:
 };
 
 TEST_F(SoundTest, SoundsDecodeAsMp3WithTheirLengthAndLevels) {
-#ifdef __EMSCRIPTEN__
-    GTEST_SKIP() << "SDL's dummy audio driver needs a thread, which this WebAssembly build has not; the "
-                    "browser test plays the sounds";
-#endif
     Mix_Init(MIX_INIT_MP3);
     const std::vector<Entry> sounds = ofKind("mp3");
     ASSERT_GE(sounds.size(), 32u);

@@ -57,9 +57,6 @@ TEST_F(StoreTest, ValuesSurviveReopeningWithDefaultsAndCaseSensitiveKeys) {
 }
 
 TEST_F(StoreTest, AChildKilledRightAfterASetLosesNothing) {
-#ifdef __EMSCRIPTEN__
-    GTEST_SKIP() << "a WebAssembly build has no fork; tests/web kills a browser after a purchase instead";
-#endif
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     pid_t child = fork();
@@ -86,9 +83,6 @@ TEST_F(StoreTest, AChildKilledRightAfterASetLosesNothing) {
 }
 
 TEST_F(StoreTest, GarbageFileIsMovedAsideAndReadsGiveDefaults) {
-#ifdef __EMSCRIPTEN__
-    GTEST_SKIP() << "gtest's stderr capture does not see a WebAssembly program's stderr";
-#endif
     fs::create_directories(fs::path(file).parent_path());
     for (int round = 1; round <= 2; ++round) {
         {
@@ -108,9 +102,6 @@ TEST_F(StoreTest, GarbageFileIsMovedAsideAndReadsGiveDefaults) {
 }
 
 TEST_F(StoreTest, UnwritablePlaceFallsBackToMemory) {
-#ifdef __EMSCRIPTEN__
-    GTEST_SKIP() << "gtest's stderr capture does not see a WebAssembly program's stderr";
-#endif
     // The folder the store should live in is a plain file, so it can be neither created nor written (this
     // holds for root too, unlike permissions).
     fs::create_directories(dir);

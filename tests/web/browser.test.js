@@ -261,7 +261,8 @@ test('the cat\'s whole round plays through the page as it does headless, and its
     figures.browserPeakRssMiB = Math.round(peakRss);
     figures.saveDelaysMs = await page.evaluate(() => {
       const d = window.furbellia.saveDelays.slice().sort((a, b) => a - b);
-      return { count: d.length, median: +d[Math.floor(d.length / 2)].toFixed(2), max: +d[d.length - 1].toFixed(2) };
+      const at = (p) => +d[Math.min(d.length - 1, Math.floor(p / 100 * d.length))].toFixed(2);
+      return { count: d.length, median: at(50), p90: at(90), p99: at(99), max: +d[d.length - 1].toFixed(2) };
     });
 
     // Every value the round saved last is what a reloaded page reads.

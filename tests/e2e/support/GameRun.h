@@ -207,7 +207,6 @@ inline GameRunResult runGame(const std::vector<std::string>& args, const std::st
     result.errors = err.str();
     return result;
 }
-#endif
 
 struct CommandResult {
     int status = -1;
@@ -250,6 +249,7 @@ inline CommandResult runBinary(const std::vector<std::string>& args,
     std::filesystem::remove_all(dir, ec);
     return result;
 }
+#endif
 
 /// A run folder of a test's own, removed when the test is done with it (made writable first: a test may have
 /// taken the write permission away).
