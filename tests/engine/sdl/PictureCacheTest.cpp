@@ -125,9 +125,14 @@ TEST_F(PictureCache, AReplacedScreensPicturesGoAndTheNewOnesStay) {
     auto second = engine::Scene::create("Second");
     second->addChild(engine::Sprite::create("other.png"))->setPosition(300, 300);
     engine::Director::getInstance()->replaceScene(std::move(second), engine::Transition::fade(0.5f));
-    headless_.advanceFrames(1);
-    // During the fade both screens live, and the incoming picture is loaded ahead while it is not shown.
-    draw();
+    // During the fade both screens live, and the incoming picture is loaded ahead while it is not shown (the
+    // fade's first half). Loading ahead works to a few milliseconds of wall time a frame, so on a busy
+    // machine it may take a few frames.
+    int frames = 0;
+    do {
+        headless_.advanceFrames(1);
+        draw();
+    } while (renderer_->cachedPictures() < 2u && ++frames < 10);
     EXPECT_EQ(renderer_->cachedPictures(), 2u);
     headless_.advanceFrames(30);
     draw();
