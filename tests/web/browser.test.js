@@ -327,6 +327,14 @@ test('the page starts from its offline copy with no network, faster than the fir
   try {
     const { page, problems } = await open(browser);
     figures.firstFrameColdMs = Math.round(await page.evaluate(() => window.furbellia.firstFrameAt));
+    // Installable: the manifest names the game, full screen and landscape, with icons that load.
+    const manifest = await page.evaluate(async () => {
+      const m = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
+      const icons = await Promise.all(m.icons.map(async (i) => [i.sizes, (await fetch(i.src)).ok]));
+      return { name: m.name, display: m.display, orientation: m.orientation, icons };
+    });
+    assert.deepEqual(manifest, { name: 'Furbellia', display: 'fullscreen', orientation: 'landscape',
+      icons: [['128x128', true], ['256x256', true], ['512x512', true]] });
     await page.evaluate(() => navigator.serviceWorker.ready);
     await page.reload({ waitUntil: 'load' }); // now under the worker's control
     await page.waitForFunction(() => window.furbellia && window.furbellia.firstFrameAt, { timeout: 60000 });
@@ -351,6 +359,9 @@ test('Escape and the back gesture are the back key, a hidden tab is the backgrou
   const browser = await launch(newProfile(), { deviceScaleFactor: 2 });
   try {
     const { page, problems } = await open(browser);
+    // The progress bar went to the end while the program and the assets loaded, then gave way to the game.
+    assert.deepEqual(await page.evaluate(() => [document.getElementById('progress').getAttribute('aria-valuenow'),
+      document.getElementById('loading').hidden]), ['100', true]);
     // The canvas fills the page, its backing store at the device's pixel density (sharp on a phone).
     const canvas = await page.evaluate(() => {
       const c = document.getElementById('canvas');
