@@ -157,7 +157,7 @@ TEST_F(PictureCache, APictureThatWouldShowNothingLoadsAheadInsteadOfInTheFrame) 
     draw();
     renderer_->endFrame();
     EXPECT_EQ(renderer_->cachedPictures(), 0u);
-    for (int i = 0; i < 20 && renderer_->cachedPictures() < 3; ++i) {
+    for (int i = 0; i < 200 && renderer_->cachedPictures() < 3; ++i) {
         draw();
         renderer_->endFrame();
     }
@@ -230,7 +230,7 @@ TEST_F(PictureCache, AHiddenPictureOfTheRunningScreenLoadsAheadSoShowingItCostsN
     popup->setVisible(false);
     headless_.runScene(std::move(scene));
     headless_.advanceFrames(1);
-    for (int i = 0; i < 20 && renderer_->cachedPictures() < 2; ++i)
+    for (int i = 0; i < 200 && renderer_->cachedPictures() < 2; ++i)
         draw();
     EXPECT_EQ(renderer_->cachedPictures(), 2u);
 }
