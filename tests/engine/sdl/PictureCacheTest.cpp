@@ -14,12 +14,23 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLeakChecked = true;
+#elif defined(__has_feature)
+constexpr bool kLeakChecked = __has_feature(address_sanitizer);
+#else
+constexpr bool kLeakChecked = false;
+#endif
 
 /// A `w` x `h` picture of one opaque colour.
 void writeSolid(const fs::path& file, int w, int h) {
@@ -35,6 +46,22 @@ void writeCanvas(const fs::path& file) {
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 0, 0));
     SDL_Rect block{150, 20, 20, 10};
     SDL_FillRect(s, &block, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+    IMG_SavePNG(s, file.string().c_str());
+    SDL_FreeSurface(s);
+}
+
+/// A 200 x 100 canvas that is fully transparent but for a soft-edged, many-coloured patch over x 60..139,
+/// y 30..69; the transparent pixels carry colour too, so a wrong crop or offset would show in the filtering.
+void writeSoftCanvas(const fs::path& file) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 200, 100, 32, SDL_PIXELFORMAT_RGBA32);
+    auto* px = static_cast<Uint8*>(s->pixels);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) {
+            Uint8* p = px + y * s->pitch + x * 4;
+            const int edge = std::min({x - 60, 139 - x, y - 30, 69 - y});
+            p[0] = Uint8(x * 7), p[1] = Uint8(y * 13), p[2] = Uint8((x + y) * 5);
+            p[3] = edge < 0 ? 0 : Uint8(std::min(255, 40 + edge * 30));
+        }
     IMG_SavePNG(s, file.string().c_str());
     SDL_FreeSurface(s);
 }
@@ -112,6 +139,86 @@ TEST_F(PictureCache, AMostlyTransparentCanvasDrawsItsBlockWhereItWasAndKeepsItsS
           Probe{420, 235, false}, Probe{420, 264, false}, Probe{752, 475, true}, Probe{757, 472, true},
           Probe{763, 475, false}, Probe{745, 475, false}})
         EXPECT_EQ(redAt(p.x, p.y) > 128, p.red) << "at " << p.x << "," << p.y;
+}
+
+TEST_F(PictureCache, ACanvasWithTransparentMarginsKeepsOnlyItsPatchAndDrawsTheSamePixelsAsTheWholePicture) {
+    writeSoftCanvas(dir_ / "soft.png");
+    struct Placement {
+        float x, y, scale;
+    };
+    // Drawn by the engine (only the patch and its transparent rim on the GPU) and by hand from the whole
+    // picture, over the same background, at the same place.
+    auto compare = [&](Placement at) {
+        SCOPED_TRACE(at.scale);
+        auto scene = engine::Scene::create("Soft");
+        auto* sprite = scene->addChild(engine::Sprite::create("soft.png"));
+        sprite->setAnchorPoint({0, 0});
+        sprite->setPosition(at.x, at.y);
+        sprite->setScale(at.scale);
+        headless_.runScene(std::move(scene));
+        headless_.advanceFrames(1);
+        draw();
+        EXPECT_EQ(sprite->getContentSize().width, 200);
+        EXPECT_EQ(sprite->getContentSize().height, 100);
+        // The patch and a transparent texel round it: 82 x 42 of the canvas's 200 x 100.
+        EXPECT_EQ(renderer_->pictureBytes(), size_t{82} * 42 * 4);
+        std::vector<Uint8> trimmed(1096 * 640 * 4), whole(trimmed.size());
+        ASSERT_EQ(SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, trimmed.data(), 1096 * 4), 0);
+
+        SDL_Surface* surface = IMG_Load((dir_ / "soft.png").string().c_str());
+        ASSERT_NE(surface, nullptr);
+        SDL_Texture* texture = SDL_CreateTextureFromSurface(sdl_, surface);
+        SDL_FreeSurface(surface);
+        ASSERT_NE(texture, nullptr);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+        SDL_RenderClear(sdl_);
+        const float x0 = at.x, x1 = at.x + 200 * at.scale;
+        const float top = 640 - (at.y + 100 * at.scale), bottom = 640 - at.y;
+        const SDL_Color white{255, 255, 255, 255};
+        SDL_Vertex v[4] = {{{x0, bottom}, white, {0, 1}},
+                           {{x1, bottom}, white, {1, 1}},
+                           {{x1, top}, white, {1, 0}},
+                           {{x0, top}, white, {0, 0}}};
+        const int indices[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(sdl_, texture, v, 4, indices, 6);
+        ASSERT_EQ(SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, whole.data(), 1096 * 4), 0);
+        SDL_DestroyTexture(texture);
+        size_t differing = 0, drawn = 0;
+        for (size_t i = 0; i < whole.size(); i += 4) {
+            differing += std::memcmp(&whole[i], &trimmed[i], 4) != 0;
+            drawn += (whole[i] | whole[i + 1] | whole[i + 2]) != 0;
+        }
+        EXPECT_GT(drawn, 0u);
+        EXPECT_EQ(differing, 0u) << "pixels that differ from the whole picture's";
+    };
+    // SDL's software geometry samples the nearest texel along edges taken from the vertices, so there only
+    // a picture drawn pixel for pixel (as every full-screen canvas is) keeps its pixels exactly.
+    compare({100, 120, 1});
+
+    // GL (the window's renderer; llvmpipe without a graphics card) filters linearly, and here a picture
+    // scaled between pixels keeps its pixels too. (Rotated or scaled otherwise, the cropped quad's texture
+    // coordinates may round differently in their last bit and move a channel by one at a few pixels.) Its
+    // own window, since a window has one renderer.
+    if (kLeakChecked) return; // Mesa leaks a few kilobytes by itself, which the leak checker would blame here
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    SDL_Window* glWindow =
+        SDL_CreateWindow("cache-gl", 0, 0, 1096, 640, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    SDL_Renderer* gl = glWindow ? SDL_CreateRenderer(glWindow, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
+    if (!gl) {
+        if (glWindow) SDL_DestroyWindow(glWindow);
+        GTEST_SKIP() << "no GL renderer here: " << SDL_GetError();
+    }
+    auto glRenderer = std::make_unique<engine::sdl::SdlRenderer>(gl, engine::Size(1096, 640));
+    std::swap(sdl_, gl), std::swap(renderer_, glRenderer);
+    compare({100, 120, 1});
+    compare({100.25f, 120.75f, 1.375f});
+    std::swap(sdl_, gl), std::swap(renderer_, glRenderer);
+    glRenderer.reset();
+    SDL_DestroyRenderer(gl);
+    SDL_DestroyWindow(glWindow);
 }
 
 TEST_F(PictureCache, AReplacedScreensPicturesGoAndTheNewOnesStay) {
