@@ -131,10 +131,13 @@ size_t DrawList::commonHead(const DrawList& before, size_t beforeEnd, const Draw
     return head;
 }
 
-long long DrawList::coveredArea(size_t from, size_t to) const {
+long long DrawList::coveredArea(size_t from, size_t to, const SDL_Rect* within) const {
     long long sum = 0;
-    for (size_t i = from; i < to && i < commands_.size(); ++i)
-        sum += engine::sdl::area(commands_[i].bounds);
+    for (size_t i = from; i < to && i < commands_.size(); ++i) {
+        SDL_Rect part = commands_[i].bounds;
+        if (within && !SDL_IntersectRect(&commands_[i].bounds, within, &part)) continue;
+        sum += engine::sdl::area(part);
+    }
     return sum;
 }
 
@@ -174,14 +177,15 @@ void RetainedTarget::update(SDL_Renderer* renderer, SDL_Texture* target, int wid
     fresh = fresh || target != shownTarget_ || width != shownW_ || height != shownH_;
     SDL_SetRenderTarget(renderer, target);
     if (fresh) {
-        redrawn_ = static_cast<long long>(width) * height;
+        redrawn_ = static_cast<long long>(width) * height + list.coveredArea(0, end);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         list.replay(renderer, 0, end);
     } else {
         const std::vector<SDL_Rect> damaged = DrawList::damage(shown_, shownEnd_, list, end);
-        redrawn_ = DrawList::area(damaged);
+        redrawn_ = 0;
         for (const SDL_Rect& r : damaged) {
+            redrawn_ += engine::sdl::area(r) + list.coveredArea(0, end, &r);
             // Clearing ignores the clip rectangle, a fill without blending does not.
             SDL_RenderSetClipRect(renderer, &r);
             SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);

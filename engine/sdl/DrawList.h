@@ -32,8 +32,9 @@ public:
                                         size_t end);
     /// How many commands the two lists begin with alike.
     static size_t commonHead(const DrawList& before, size_t beforeEnd, const DrawList& now, size_t end);
-    /// The pixels commands `from`..`to`-1 may touch, overlaps counted twice.
-    long long coveredArea(size_t from, size_t to) const;
+    /// The pixels commands `from`..`to`-1 may touch (with `within`, in that rectangle), overlaps counted
+    /// twice.
+    long long coveredArea(size_t from, size_t to, const SDL_Rect* within = nullptr) const;
     /// The pixels of some rectangles, overlaps counted twice.
     static long long area(const std::vector<SDL_Rect>& rects);
 
@@ -63,7 +64,8 @@ public:
                 size_t end, bool fresh);
     /// Forgets what the target shows; its next update draws everything.
     void forget() { shownTarget_ = nullptr; }
-    /// Pixels the last update cleared and drew again (the whole target when it drew everything).
+    /// Pixels the last update cleared and drew again: the part cleared (the whole target when it drew
+    /// everything) and each command where it fell in that part, overlaps counted twice.
     long long redrawnPixels() const { return redrawn_; }
 
 private:
