@@ -64,17 +64,40 @@
     });
   }
   function saved() {
+    if (saveHold === 0) return; // (the game never asks then; a copy would overwrite the other tab's save)
     if (pendingSince === null) pendingSince = performance.now();
     if (!syncing) syncSave();
+  }
+  // Only one tab of the game saves: the first takes an exclusive Web Lock for as long as the page lives (the
+  // browser lets it go when the tab is closed or crashes, so a lost tab never locks the child out). A second
+  // tab reads the saved values and plays in memory, saving nothing; otherwise the later copy to IndexedDB
+  // would win and the other tab's coins be lost.
+  var saveHold = -1; // 1 held, 0 another tab holds it, -1 no Web Locks in this browser
+  function holdSave(then) {
+    if (!navigator.locks || !navigator.locks.request) {
+      then();
+      return;
+    }
+    navigator.locks.request('furbellia-save', { mode: 'exclusive', ifAvailable: true }, function (lock) {
+      saveHold = lock ? 1 : 0;
+      then();
+      // Held until the page goes.
+      return lock ? new Promise(function () {}) : undefined;
+    }).catch(function (err) {
+      console.warn('furbellia: the save\'s lock could not be asked for', err);
+      then();
+    });
   }
   function mountSave() {
     var FS = Module.FS;
     FS.mkdir('/save');
     FS.mount(FS.filesystems.IDBFS, {}, '/save');
     Module.addRunDependency('furbellia-save');
-    FS.syncfs(true, function (err) {
-      if (err) console.warn('furbellia: the saved game could not be read; starting afresh', err);
-      Module.removeRunDependency('furbellia-save');
+    holdSave(function () {
+      FS.syncfs(true, function (err) {
+        if (err) console.warn('furbellia: the saved game could not be read; starting afresh', err);
+        Module.removeRunDependency('furbellia-save');
+      });
     });
   }
 
@@ -111,6 +134,22 @@
       if (context && context.state === 'suspended') context.resume().catch(function () {});
     }, { capture: true, passive: true });
   });
+
+  // A hidden tab plays no sound (the host asks, as the game goes to the background). A suspended context stops
+  // SDL's mixing too, so the music is neither restarted nor moved on: shown again, it goes on from where it
+  // was. Only a context suspended here is resumed: one still waiting for the first touch keeps waiting.
+  var soundPaused = false;
+  function pauseSound(paused) {
+    var context = Module.SDL2 && Module.SDL2.audioContext;
+    if (!context) return;
+    if (paused && context.state === 'running') {
+      soundPaused = true;
+      context.suspend().catch(function () {});
+    } else if (!paused && soundPaused) {
+      soundPaused = false;
+      context.resume().catch(function () {});
+    }
+  }
 
   function showGoodbye(status) {
     hook.ended = status;
@@ -181,6 +220,8 @@
       traceListeners.forEach(function (fn) { fn(event); });
     },
     furbelliaSaved: saved,
+    furbelliaSaveHold: function () { return saveHold; },
+    furbelliaPauseSound: pauseSound,
     furbelliaOpen: function (url) {
       hook.opened.push(url);
       window.open(url, '_blank', 'noopener,noreferrer');

@@ -98,9 +98,16 @@ void BrowserHost::visibility(bool hidden) {
         queued_.push_back({K::TouchCancel, touchAt_});
     }
     queued_.push_back({hidden ? K::Background : K::Foreground, {}});
+    pauseSound(hidden);
     if (!hidden) queued_.push_back({K::Exposed, {}});
     // The time away is not played through.
     lastNow_ = -1;
+}
+
+void BrowserHost::pauseSound(bool paused) {
+    // The game only stops its frames in the background; the sound is the platform's to stop (web/shell.js
+    // suspends Web Audio, which stops SDL's mixing with it: the music goes on from where it was).
+    EM_ASM({ Module.furbelliaPauseSound&& Module.furbelliaPauseSound($0); }, paused);
 }
 
 void BrowserHost::setSpeed(double speed) {
@@ -213,6 +220,19 @@ std::string BrowserHost::saveFolder() const {
 }
 
 std::unique_ptr<KeyValueStore> BrowserHost::keepDurable(std::unique_ptr<KeyValueStore> store) {
+    // The page asked the browser for the save's lock before the game started (web/shell.js): 1 held, 0 held
+    // by another tab of the game, -1 a browser without Web Locks.
+    int hold = EM_ASM_INT({ return Module.furbelliaSaveHold(); });
+    if (hold == 0) {
+        // Two tabs copying their own store to the browser's storage would overwrite each other's balances;
+        // the first keeps the save. This one's store file lives in the page's memory and is never copied
+        // there.
+        log("store", "another tab of the game is using the save; this one plays with its saved values and "
+                     "saves nothing");
+        return store;
+    }
+    if (hold < 0)
+        log("store", "this browser offers no Web Locks: a second tab of the game would save over this one");
     return std::make_unique<SyncedStore>(std::move(store), [] { EM_ASM({ Module.furbelliaSaved(); }); });
 }
 

@@ -16,7 +16,8 @@ namespace engine::web {
 /// The game in a web page: SDL's emscripten backend draws on the page's canvas with WebGL (software when
 /// the browser has none), at the device's pixel density; a touch or the mouse is the touch (the first
 /// finger, as on the desktop); sound goes through Web Audio; links open in a new tab; the save lives in the
-/// browser's storage, each set copied there at once. The page drives it one turn per display frame
+/// browser's storage, each set copied there at once (by the tab holding the save's lock; a second
+/// tab plays in memory). The page drives it one turn per display frame
 /// (BrowserMain), and hands it what SDL does not see: the back gesture and the tab being hidden or shown.
 class BrowserHost : public Host {
 public:
@@ -57,6 +58,8 @@ public:
 private:
     void translate(const SDL_Event& event, std::vector<InputEvent>& events);
     Vec2 toDesign(float x01, float y01) const;
+    /// Stops the sound output while the tab is hidden and lets it go on when shown.
+    void pauseSound(bool paused);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;

@@ -71,15 +71,16 @@ async function open(browser, { fresh = true } = {}) {
   const page = fresh ? await browser.newPage() : (await browser.pages())[0] || await browser.newPage();
   const problems = [];
   // Chromium under automation lets any page play sound at once (its driver's calls count as gestures); a
-  // phone's browser keeps Web Audio suspended until the user's gesture: a touch that ends, a click, a key other
-  // than Escape. The page is given that rule here, so the test sees what a phone does.
+  // phone's browser keeps Web Audio suspended until the user's first gesture: a touch that ends, a click, a key
+  // other than Escape (and allows it from then on). The page is given that rule here, so the test sees what a
+  // phone does.
   await page.evaluateOnNewDocument(() => {
-    let gestureUntil = -1;
+    let activated = false;
     const gesture = (e) => {
-      if (e.isTrusted && !(e.type === 'keydown' && e.key === 'Escape')) gestureUntil = performance.now() + 1000;
+      if (e.isTrusted && !(e.type === 'keydown' && e.key === 'Escape')) activated = true;
     };
     for (const type of ['touchend', 'mousedown', 'keydown']) window.addEventListener(type, gesture, { capture: true });
-    const allowed = () => performance.now() < gestureUntil;
+    const allowed = () => activated;
     const Real = window.AudioContext;
     window.AudioContext = class extends Real {
       constructor(...args) {
@@ -91,14 +92,18 @@ async function open(browser, { fresh = true } = {}) {
       }
     };
   });
-  page.on('console', (m) => { if (m.type() === 'error') problems.push('console: ' + m.text()); });
+  const log = [];
+  page.on('console', (m) => {
+    log.push(m.text());
+    if (m.type() === 'error') problems.push('console: ' + m.text());
+  });
   page.on('pageerror', (e) => problems.push('page error: ' + e.message));
   page.on('requestfailed', (r) => problems.push('request failed: ' + r.url() + ' ' + (r.failure() || {}).errorText));
   page.on('response', (r) => { if (r.status() >= 400) problems.push('HTTP ' + r.status() + ': ' + r.url()); });
   // Seed 1, as the headless runs the page is compared with.
   await page.goto(server.url + '?seed=1', { waitUntil: 'load' });
   await page.waitForFunction(() => window.furbellia && window.furbellia.firstFrameAt, { timeout: 60000 });
-  return { page, problems };
+  return { page, problems, log };
 }
 
 /** The desktop binary's trace of `scriptFile`, headless, from a fresh store. */
@@ -322,6 +327,49 @@ test('a purchase survives the browser being killed right after it', async () => 
   }
 });
 
+test('a second tab of the game plays on the saved values in memory and saves nothing', async () => {
+  const expected = headlessTrace(roundScript, roundSeconds);
+  const collect = expected.find((e) => e.ev === 'store' && e.key === 'coin');
+  const profile = newProfile();
+  let browser = await launch(profile);
+  const otherTab = /another tab of the game is using the save/;
+  let firstCoins;
+  try {
+    const first = await open(browser);
+    await holdAt(first.page, 30);
+    await first.page.waitForFunction(() => !window.furbellia.savePending(), { timeout: 10000 });
+    const second = await open(browser);
+    assert.equal(second.log.filter((l) => otherTab.test(l)).length, 1, 'the second tab says so once');
+    assert.equal(first.log.filter((l) => otherTab.test(l)).length, 0, 'the first tab keeps the save');
+    const launchDay = await first.page.evaluate(() => window.furbellia.savedValue('DBDAY', -1));
+    assert.ok(launchDay > 0, 'the first tab saved at launch');
+    assert.equal(await second.page.evaluate(() => window.furbellia.savedValue('DBDAY', -1)), launchDay,
+      'the second tab reads the saved values');
+    // The second tab collects the daily bonus: coins it has, in memory only.
+    const steps = (await second.page.evaluate((t) => window.furbellia.parseScript(t), fs.readFileSync(roundScript, 'utf8'))).steps;
+    await second.page.evaluate(() => window.furbellia.speed(8));
+    await replay(second.page, steps, { stopAt: frameOf(collect.t) + 1 });
+    assert.equal(await second.page.evaluate(() => window.furbellia.savedValue('coin', -1)), collect.value);
+    await second.page.waitForFunction(() => !window.furbellia.savePending(), { timeout: 10000 });
+    firstCoins = await first.page.evaluate(() => window.furbellia.savedValue('coin', -1));
+    assert.deepEqual([...first.problems, ...second.problems], []);
+    await second.page.close();
+    await first.page.close();
+  } finally {
+    await browser.close();
+  }
+  browser = await launch(profile);
+  try {
+    const again = await open(browser);
+    assert.equal(await again.page.evaluate(() => window.furbellia.savedValue('coin', -1)), firstCoins,
+      'the balance is the first tab\'s (nothing collected), not the second\'s');
+    assert.equal(await again.page.evaluate(() => window.furbellia.savedValue('DBCOUNT', -1)), -1);
+    assert.equal(again.log.filter((l) => otherTab.test(l)).length, 0, 'the closed tabs left the save free');
+  } finally {
+    await browser.close();
+  }
+});
+
 test('the page starts from its offline copy with no network, faster than the first time', async () => {
   const browser = await launch(newProfile());
   try {
@@ -370,13 +418,23 @@ test('Escape and the back gesture are the back key, a hidden tab is the backgrou
     assert.deepEqual(canvas, { width: 2 * design.width, height: 2 * design.height, cssWidth: design.width,
       cssHeight: design.height });
 
-    // Another tab in front hides this one, and bringing it back shows it.
+    // Another tab in front hides this one, and bringing it back shows it. A key (no key of the game's) starts
+    // the sound; hidden, it stops where it was, and shown it goes on from there.
     await holdAt(page, 30);
+    await page.keyboard.press('Shift');
+    const audioIs = (state) => page.waitForFunction((s) => Module.SDL2.audioContext.state === s,
+      { polling: 50, timeout: 10000 }, state);
+    await audioIs('running');
     const other = await browser.newPage();
     await other.bringToFront();
     await page.waitForFunction(() => document.visibilityState === 'hidden', { polling: 50, timeout: 10000 });
+    await audioIs('suspended');
+    const hiddenAt = (await audio(page)).seconds;
+    await new Promise((r) => setTimeout(r, 300));
+    assert.equal((await audio(page)).seconds, hiddenAt, 'no sound is played while the tab is hidden');
     await page.bringToFront();
     await page.waitForFunction(() => document.visibilityState === 'visible', { polling: 50, timeout: 10000 });
+    await audioIs('running');
     await other.close();
 
     // The exit dialog: opened with the back gesture, shut with Escape, opened again, then yes.
