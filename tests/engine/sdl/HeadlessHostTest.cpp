@@ -68,8 +68,10 @@ protected:
         return status;
     }
 
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("furbellia-headless-host-" + std::to_string(getpid()));
+    // With the test's name too: WebAssembly test runs, side by side, all report one process id.
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("furbellia-headless-host-" + std::to_string(getpid()) + "-" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
 };
 
 } // namespace

@@ -75,7 +75,9 @@ protected:
         window_ = SDL_CreateWindow("cache", 0, 0, 1096, 640, SDL_WINDOW_HIDDEN);
         sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
         ASSERT_NE(sdl_, nullptr) << SDL_GetError();
-        dir_ = fs::temp_directory_path() / ("furbellia-cache-" + std::to_string(getpid()));
+        // With the test's name too: WebAssembly test runs, side by side, all report one process id.
+        dir_ = fs::temp_directory_path() / ("furbellia-cache-" + std::to_string(getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
         writeCanvas(dir_ / "canvas.png");
         writeCanvas(dir_ / "other.png");
