@@ -1,6 +1,7 @@
 #include "engine/sdl/SdlSetup.h"
 
 #include "engine/base/Log.h"
+#include "engine/sdl/LeakChecked.h"
 #include "engine/sdl/RendererChoice.h"
 #include "engine/sdl/SdlFonts.h"
 
@@ -15,14 +16,6 @@
 namespace engine::sdl {
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kLeakChecked = true;
-#elif defined(__has_feature)
-constexpr bool kLeakChecked = __has_feature(address_sanitizer);
-#else
-constexpr bool kLeakChecked = false;
-#endif
 
 /// Where big blocks (decoded pictures, textures) come from. With the accelerated renderer they go in their
 /// own mappings, so a screen's pictures give their memory back when it goes (glibc would otherwise raise the

@@ -6,6 +6,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
+#include "engine/sdl/LeakChecked.h"
 #include "engine/sdl/SdlFonts.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/services/Services.h"
@@ -24,14 +25,6 @@
 namespace {
 
 const std::string kData = std::string(FURBELLIA_SOURCE_DIR) + "/tests/engine/sdl/data";
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kLeakChecked = true;
-#elif defined(__has_feature)
-constexpr bool kLeakChecked = __has_feature(address_sanitizer);
-#else
-constexpr bool kLeakChecked = false;
-#endif
 
 /// A background, a card turning, one sliding across and one that blinks in and out, a label whose text
 /// changes, and a particle burst.
@@ -77,7 +70,7 @@ protected:
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         software_ = std::string(GetParam()) == "software";
         // Mesa's GL driver leaks a few kilobytes by itself, which the leak checker would blame on the test.
-        if (!software_ && kLeakChecked) GTEST_SKIP() << "GL is not leak-checked";
+        if (!software_ && engine::sdl::kLeakChecked) GTEST_SKIP() << "GL is not leak-checked";
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, software_ ? "0" : "1");
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         window_ = SDL_CreateWindow("kept", 0, 0, 1096, 640, SDL_WINDOW_HIDDEN);

@@ -4,6 +4,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/scene/ProgressBar.h"
 #include "engine/scene/Sprite.h"
+#include "engine/sdl/LeakChecked.h"
 #include "engine/sdl/SdlFonts.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/services/Services.h"
@@ -23,14 +24,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kLeakChecked = true;
-#elif defined(__has_feature)
-constexpr bool kLeakChecked = __has_feature(address_sanitizer);
-#else
-constexpr bool kLeakChecked = false;
-#endif
 
 /// A `w` x `h` picture of one opaque colour.
 void writeSolid(const fs::path& file, int w, int h) {
@@ -203,7 +196,8 @@ TEST_F(PictureCache, ACanvasWithTransparentMarginsKeepsOnlyItsPatchAndDrawsTheSa
     // scaled between pixels keeps its pixels too. (Rotated or scaled otherwise, the cropped quad's texture
     // coordinates may round differently in their last bit and move a channel by one at a few pixels.) Its
     // own window, since a window has one renderer.
-    if (kLeakChecked) return; // Mesa leaks a few kilobytes by itself, which the leak checker would blame here
+    if (engine::sdl::kLeakChecked)
+        return; // Mesa leaks a few kilobytes by itself, which the leak checker would blame here
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
     SDL_Window* glWindow =
         SDL_CreateWindow("cache-gl", 0, 0, 1096, 640, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
