@@ -15,6 +15,8 @@
 //   --part: only the named parts (repeatable); all three by default.
 //   --whole-frames: every frame drawn whole, as before the window kept its frames.
 //   --slow MS: also lists every frame of the round that took longer than MS.
+//   --check-kept N: every Nth frame of the round, the window's frame (kept and drawn again where it changed)
+//   is compared with the same frame drawn whole, as a capture draws it; the largest difference is printed.
 
 #include "app/NativeEntry.h"
 #include "engine/automation/Script.h"
@@ -30,6 +32,7 @@
 #include "engine/services/Services.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -41,6 +44,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -51,6 +55,8 @@ const std::string kAssets = FURBELLIA_ASSETS_DIR;
 bool keptFrames = true;
 /// Frames longer than this are listed one by one (0: none).
 double listSlowerThan = 0;
+/// Every this many frames the kept frame is compared with the frame drawn whole (0: never).
+int checkKeptEvery = 0;
 
 double msSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
@@ -95,6 +101,9 @@ double lastFrameCpuMs = 0;
 /// When, in the last frame, the update, the drawing (loading included) and the kept frame's drawing ended.
 double lastFrameParts[3] = {0, 0, 0};
 
+/// The window's pixels of the frame just drawn, read before it is presented (when asked for).
+std::vector<Uint8>* windowPixels = nullptr;
+
 double frame(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl) {
     const double cpuStart = processCpuMs();
     auto start = Clock::now();
@@ -109,9 +118,42 @@ double frame(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl) {
     Uint32 pixel = 0;
     SDL_Rect one{0, 0, 1, 1};
     SDL_RenderReadPixels(sdl, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+    if (windowPixels) {
+        windowPixels->resize(1096 * 640 * 4);
+        SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, windowPixels->data(), 1096 * 4);
+    }
     SDL_RenderPresent(sdl);
     lastFrameCpuMs = processCpuMs() - cpuStart;
     return msSince(start);
+}
+
+/// The largest difference in one colour channel between `window` (RGBA, 1096 x 640) and the frame drawn
+/// whole, as a capture draws it; 256 when the capture fails.
+int differenceFromWhole(engine::sdl::SdlRenderer& renderer, const std::vector<Uint8>& window) {
+    const std::string shot = "/tmp/bench-kept-" + std::to_string(getpid()) + ".png";
+    auto* director = engine::Director::getInstance();
+    if (!renderer.capturePng([&] { director->drawScene(renderer); }, shot)) return 256;
+    SDL_Surface* loaded = IMG_Load(shot.c_str());
+    std::remove(shot.c_str());
+    if (!loaded) return 256;
+    SDL_Surface* whole = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!whole || whole->w != 1096 || whole->h != 640) return 256;
+    int worst = 0;
+    SDL_Rect box{1096, 640, -1, -1};
+    for (int y = 0; y < 640; ++y) {
+        const Uint8* a = window.data() + y * 1096 * 4;
+        const Uint8* b = static_cast<const Uint8*>(whole->pixels) + y * whole->pitch;
+        for (int x = 0; x < 1096 * 4; ++x)
+            if (x % 4 != 3 && a[x] != b[x]) {
+                worst = std::max(worst, std::abs(a[x] - b[x]));
+                box.x = std::min(box.x, x / 4), box.y = std::min(box.y, y);
+                box.w = std::max(box.w, x / 4), box.h = std::max(box.h, y);
+            }
+    }
+    SDL_FreeSurface(whole);
+    if (worst > 0) std::printf("  pixels differ in x %d..%d, y %d..%d\n", box.x, box.w, box.y, box.h);
+    return worst;
 }
 
 /// Loads every picture of the assets into the renderer's texture cache.
@@ -148,7 +190,7 @@ void wholeRound(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl, bool prel
     std::map<std::string, size_t> textureBytes;
     std::vector<double> inOrder, cpu, kilopixels;
     const uint64_t frames = script->lastFrame() + 60;
-    size_t next = 0;
+    size_t next = 0, checked = 0, differing = 0;
     using K = engine::automation::ScriptStep::Kind;
     for (uint64_t f = 0; f < frames; ++f) {
         for (; next < script->steps.size() && script->steps[next].frame <= f; ++next) {
@@ -161,7 +203,21 @@ void wholeRound(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl, bool prel
         }
         std::string scene = director->getRunningScene() ? director->getRunningScene()->getName() : "none";
         if (director->getActiveTransition()) scene += " (coming in)";
+        std::vector<Uint8> shown;
+        const bool check = checkKeptEvery > 0 && keptFrames && f % static_cast<uint64_t>(checkKeptEvery) == 0;
+        windowPixels = check ? &shown : nullptr;
         double ms = frame(renderer, sdl);
+        windowPixels = nullptr;
+        if (check) {
+            const int difference = differenceFromWhole(renderer, shown);
+            ++checked;
+            if (difference > 0) {
+                ++differing;
+                std::printf("  kept frame %5llu at %7.2f s (%s) differs from the frame drawn whole by %d\n",
+                            static_cast<unsigned long long>(f), static_cast<double>(f) / 60.0, scene.c_str(),
+                            difference);
+            }
+        }
         textureBytes[scene] = std::max(textureBytes[scene], renderer.pictureBytes());
         times[scene].push_back(ms);
         inOrder.push_back(ms);
@@ -180,6 +236,9 @@ void wholeRound(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl, bool prel
         }
         if (ms > worst[scene].ms) worst[scene] = {ms, static_cast<double>(f) / 60.0};
     }
+    if (checkKeptEvery > 0 && keptFrames)
+        std::printf("Kept frames compared with frames drawn whole: %zu, of which %zu differ\n", checked,
+                    differing);
     auto over = [](const std::vector<double>& v) {
         return std::count_if(v.begin(), v.end(), [](double ms) { return ms > kFrameBudgetMs; });
     };
@@ -279,6 +338,8 @@ int main(int argc, char** argv) {
             twoCores = true;
         } else if (arg == "--slow" && i + 1 < argc) {
             listSlowerThan = std::atof(argv[++i]);
+        } else if (arg == "--check-kept" && i + 1 < argc) {
+            checkKeptEvery = std::atoi(argv[++i]);
         } else if (arg == "--whole-frames") {
             keptFrames = false;
         } else if (arg == "--part" && i + 1 < argc) {
@@ -286,8 +347,9 @@ int main(int argc, char** argv) {
         } else if (std::atoi(arg.c_str()) > 0) {
             runs = std::atoi(arg.c_str());
         } else {
-            std::printf(
-                "usage: bench_round_scenes [--two-cores] [--part round|preloaded|creation]... [runs]\n");
+            std::printf("usage: bench_round_scenes [--two-cores] [--part round|preloaded|creation]... "
+                        "[--whole-frames] "
+                        "[--slow MS] [--check-kept N] [runs]\n");
             return 2;
         }
     }
