@@ -51,6 +51,30 @@ void mergeDamage(std::vector<SDL_Rect>& rects) {
     }
 }
 
+/// Whether a quad shows its texture pixel for pixel: an upright rectangle as many pixels as it takes texels,
+/// texel centres on pixel centres. Sampled there, the nearest texel is exactly what blending the four around
+/// gives, at a fraction of a software rasteriser's cost.
+bool texelForPixel(SDL_Texture* texture, const SDL_Vertex* v, int vertexCount, const int* indices,
+                   int indexCount) {
+    static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    if (vertexCount != 4 || indexCount != 6 || std::memcmp(indices, kQuad, sizeof kQuad) != 0) return false;
+    // Corners bottom-left, bottom-right, top-right, top-left, as pictures are drawn.
+    if (v[0].position.x != v[3].position.x || v[1].position.x != v[2].position.x ||
+        v[0].position.y != v[1].position.y || v[2].position.y != v[3].position.y ||
+        v[0].tex_coord.x != v[3].tex_coord.x || v[1].tex_coord.x != v[2].tex_coord.x ||
+        v[0].tex_coord.y != v[1].tex_coord.y || v[2].tex_coord.y != v[3].tex_coord.y)
+        return false;
+    int w = 0, h = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) != 0) return false;
+    const float x0 = v[3].position.x, y0 = v[3].position.y, x1 = v[1].position.x, y1 = v[1].position.y;
+    const float s0 = v[3].tex_coord.x * static_cast<float>(w), t0 = v[3].tex_coord.y * static_cast<float>(h);
+    const float s1 = v[1].tex_coord.x * static_cast<float>(w), t1 = v[1].tex_coord.y * static_cast<float>(h);
+    constexpr float kNear = 1.0f / 1024;
+    auto whole = [](float x) { return std::fabs(x - std::round(x)) < kNear; };
+    return x1 > x0 && y1 > y0 && std::fabs((x1 - x0) - (s1 - s0)) < kNear &&
+           std::fabs((y1 - y0) - (t1 - t0)) < kNear && whole(x0 - s0) && whole(y0 - t0);
+}
+
 } // namespace
 
 void DrawList::clear() {
@@ -104,6 +128,19 @@ bool DrawList::same(const Command& a, const DrawList& other, const Command& b) c
 }
 
 void DrawList::replay(SDL_Renderer* renderer, size_t from, size_t to, const SDL_Rect* only) const {
+    // Pictures drawn pixel for pixel are sampled nearest while they are, and blended again (as every picture
+    // is made to be) for any other drawing, a capture's included.
+    std::vector<SDL_Texture*> sampledNearest;
+    auto nearestWhile = [&](SDL_Texture* texture, bool nearest) {
+        auto it = std::find(sampledNearest.begin(), sampledNearest.end(), texture);
+        if (nearest == (it != sampledNearest.end())) return;
+        SDL_RenderFlush(renderer); // what is queued with the texture is drawn as it was sampled
+        SDL_SetTextureScaleMode(texture, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        if (nearest)
+            sampledNearest.push_back(texture);
+        else
+            sampledNearest.erase(it);
+    };
     for (size_t i = from; i < to && i < commands_.size(); ++i) {
         const Command& c = commands_[i];
         if (only && !SDL_HasIntersection(&c.bounds, only)) continue;
@@ -113,13 +150,19 @@ void DrawList::replay(SDL_Renderer* renderer, size_t from, size_t to, const SDL_
             SDL_RenderFillRect(renderer, nullptr);
             continue;
         }
-        if (c.texture)
+        const SDL_Vertex* v = &vertices_[c.firstVertex];
+        const int* idx = c.indexCount ? &indices_[c.firstIndex] : nullptr;
+        const int n = static_cast<int>(c.vertexCount), ni = static_cast<int>(c.indexCount);
+        if (c.texture) {
             SDL_SetTextureBlendMode(c.texture, c.blend);
-        else
+            nearestWhile(c.texture, idx && texelForPixel(c.texture, v, n, idx, ni));
+        } else {
             SDL_SetRenderDrawBlendMode(renderer, c.blend);
-        SDL_RenderGeometry(renderer, c.texture, &vertices_[c.firstVertex], static_cast<int>(c.vertexCount),
-                           c.indexCount ? &indices_[c.firstIndex] : nullptr, static_cast<int>(c.indexCount));
+        }
+        SDL_RenderGeometry(renderer, c.texture, v, n, idx, ni);
     }
+    while (!sampledNearest.empty())
+        nearestWhile(sampledNearest.back(), false);
 }
 
 size_t DrawList::commonHead(const DrawList& before, size_t beforeEnd, const DrawList& now, size_t end) {
@@ -181,6 +224,11 @@ void RetainedTarget::update(SDL_Renderer* renderer, SDL_Texture* target, int wid
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         list.replay(renderer, 0, end);
+    } else if (end > shownEnd_ && DrawList::commonHead(shown_, shownEnd_, list, end) == shownEnd_) {
+        // What the target shows is how this list begins (a popup that stopped moving joins the kept frame,
+        // a new piece lands on top): drawing the rest over it gives the same pixels as drawing it all.
+        redrawn_ = list.coveredArea(shownEnd_, end);
+        list.replay(renderer, shownEnd_, end);
     } else {
         const std::vector<SDL_Rect> damaged = DrawList::damage(shown_, shownEnd_, list, end);
         redrawn_ = 0;

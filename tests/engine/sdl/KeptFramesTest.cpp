@@ -27,7 +27,8 @@ namespace {
 const std::string kData = std::string(FURBELLIA_SOURCE_DIR) + "/tests/engine/sdl/data";
 
 /// A background, a card turning, one sliding across and one that blinks in and out, a label whose text
-/// changes, and a particle burst.
+/// changes, a particle burst, and two still pictures: one pixel for pixel (which the window samples nearest)
+/// and one half a pixel off it (which it must not).
 std::unique_ptr<engine::Scene> busyScene(const std::string& name, float shift) {
     using namespace engine;
     auto scene = Scene::create(name);
@@ -51,6 +52,8 @@ std::unique_ptr<engine::Scene> busyScene(const std::string& name, float shift) {
     label->runAction(RepeatForever::create(Sequence::create(
         DelayTime::create(0.25),
         CallFunc::create([label] { label->setString(std::to_string(std::stoi(label->getString()) + 7)); }))));
+    scene->addChild(Sprite::create("back.png"))->setPosition(132, 532);
+    scene->addChild(Sprite::create("back.png"))->setPosition(300.5f, 532.25f);
     auto* burst = scene->addChild(ParticleSystem::create("gravity.plist"));
     burst->setPosition(700, 250);
     return scene;
