@@ -215,6 +215,11 @@ std::vector<SDL_Rect> DrawList::damage(const DrawList& before, size_t beforeEnd,
     return rects;
 }
 
+bool RetainedTarget::shows(const DrawList& list, size_t end) const {
+    return shownTarget_ && end == shownEnd_ && end <= list.size() &&
+           DrawList::commonHead(shown_, shownEnd_, list, end) == end;
+}
+
 void RetainedTarget::update(SDL_Renderer* renderer, SDL_Texture* target, int width, int height,
                             const DrawList& list, size_t end, bool fresh) {
     fresh = fresh || target != shownTarget_ || width != shownW_ || height != shownH_;

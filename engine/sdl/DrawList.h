@@ -64,6 +64,8 @@ public:
                 size_t end, bool fresh);
     /// Forgets what the target shows; its next update draws everything.
     void forget() { shownTarget_ = nullptr; }
+    /// Whether the target shows exactly the first `end` commands of `list`.
+    bool shows(const DrawList& list, size_t end) const;
     /// Pixels the last update cleared and drew again: the part cleared (the whole target when it drew
     /// everything) and each command where it fell in that part, overlaps counted twice.
     long long redrawnPixels() const { return redrawn_; }

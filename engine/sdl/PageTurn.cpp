@@ -26,6 +26,14 @@ SDL_Texture* PageTurn::target(int width, int height) {
     return target_;
 }
 
+SDL_Texture* PageTurn::exchangeTarget(SDL_Texture* replacement) {
+    SDL_Texture* previous = target_;
+    target_ = replacement;
+    // The page is stretched round the curl: its texture is blended between texels.
+    if (target_) SDL_SetTextureScaleMode(target_, SDL_ScaleModeLinear);
+    return previous;
+}
+
 PageTurn::Fold PageTurn::foldAt(Size design, float progress) {
     const float W = design.width, H = design.height;
     const Vec2 toCorner = Vec2(1.0f, -0.35f) * (1.0f / std::sqrt(1.0f + 0.35f * 0.35f));

@@ -36,6 +36,9 @@ public:
     SDL_Texture* target(int width, int height);
     /// Lets go of the target: a screen-sized texture is worth keeping only while a page turns.
     void drop();
+    /// Takes `replacement` (a target texture of the current target's size) as the target and hands back the
+    /// one it had.
+    SDL_Texture* exchangeTarget(SDL_Texture* replacement);
 
     /// The fold in a design area of `design` at `progress` 0..1.
     static Fold foldAt(Size design, float progress);

@@ -208,8 +208,9 @@ void SdlRenderer::endFrame() {
     if (pageTurning_)
         pageShown_.update(renderer_, pageTurn_.target(w, h), w, h, pageList_, pageList_.size(), fresh);
     frameShown_.update(renderer_, frame_, w, h, mainList_, sceneEnd, fresh);
-    cost_ = {frameShown_.redrawnPixels() + (pageTurning_ ? pageShown_.redrawnPixels() : 0),
-             mainList_.coveredArea(sceneEnd, mainList_.size()), mainList_.size()};
+    const long long page = pageTurning_ ? pageShown_.redrawnPixels() : 0;
+    cost_ = {frameShown_.redrawnPixels() + page, mainList_.coveredArea(sceneEnd, mainList_.size()),
+             mainList_.size(), page};
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
     if (pageTurning_) {
@@ -485,6 +486,7 @@ void SdlRenderer::drawPageTurn(const std::function<void(Renderer&)>& drawOutgoin
         drawOutgoing(*this);
         recording_ = &mainList_;
         pageTurning_ = true;
+        keepFrameAsPage(w, h);
         if (PageTurn::uncovered(fold, design_, scaleX_, scaleY_, w, h, pageUncovered_)) {
             coverActive_ = true;
             coverDir_ = fold.toCorner;
@@ -519,6 +521,20 @@ void SdlRenderer::drawPageTurn(const std::function<void(Renderer&)>& drawOutgoin
         SDL_RenderSetClipRect(renderer_, nullptr);
     }
     pageTurn_.drawCurl(fold, design_, scaleX_, scaleY_, curl);
+}
+
+void SdlRenderer::keepFrameAsPage(int w, int h) {
+    const bool texturesSame = pictures_.generation() + texts_.generation() == texturesSeen_;
+    if (!frame_ || frameW_ != w || frameH_ != h || !texturesSame ||
+        pageShown_.shows(pageList_, pageList_.size()) || !frameShown_.shows(pageList_, pageList_.size()))
+        return;
+    // The page turn's first frame: the kept frame holds the outgoing scene just as the page needs it. It
+    // becomes the page, and the incoming scene is kept in the page's old texture instead of drawing the
+    // outgoing one again.
+    SDL_RenderFlush(renderer_);
+    frame_ = pageTurn_.exchangeTarget(frame_);
+    if (frame_) SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
+    std::swap(frameShown_, pageShown_);
 }
 
 bool SdlRenderer::capturePng(const std::function<void()>& draw, const std::string& path) {

@@ -56,10 +56,12 @@ public:
     /// whole into a texture, as captures do. Off by default.
     void setRetained(bool retained);
     /// What the last kept frame drew, in pixels (overlaps counted twice): again in the kept frame and the
-    /// turning page's picture, and over their copy on the window; for the benchmarks.
+    /// turning page's picture (`page` of them in the page), and over their copy on the window; for the
+    /// benchmarks.
     struct FrameCost {
         long long redrawn = 0, over = 0;
         size_t commands = 0;
+        long long page = 0;
     };
     const FrameCost& lastFrameCost() const { return cost_; }
     /// Draws `draw` into a picture of the design size and writes it as a PNG file.
@@ -101,6 +103,8 @@ private:
     void submit(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Vertex* vertices, int vertexCount,
                 const int* indices, int indexCount);
     static SDL_BlendMode blendOf(SDL_Texture* texture);
+    /// While recording a page turn: makes the kept frame the page when it already shows the outgoing scene.
+    void keepFrameAsPage(int w, int h);
     void setBlend(SDL_Texture* texture, BlendFunc blend);
 
     SDL_Renderer* renderer_;

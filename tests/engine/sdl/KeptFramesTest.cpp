@@ -165,3 +165,26 @@ TEST_P(KeptFrames, EveryFrameHasThePixelsOfTheFrameDrawnWhole) {
 INSTANTIATE_TEST_SUITE_P(Renderers, KeptFrames, testing::Values("software", "opengl"));
 
 } // namespace
+
+TEST_P(KeptFrames, APageTurnFromAStillScreenTakesTheKeptFrameAsItsPage) {
+    auto* director = engine::Director::getInstance();
+    auto still = engine::Scene::create("Still");
+    auto* back = still->addChild(engine::Sprite::create("back.png"), -1);
+    back->setPosition(548, 320);
+    back->setScale(1096 / 64.0f, 640 / 64.0f);
+    still->addChild(engine::Sprite::create("box.png"))->setPosition(300, 200);
+    headless_.runScene(std::move(still));
+    for (int f = 0; f < 3; ++f) {
+        headless_.advanceFrames(1);
+        EXPECT_EQ(frameDifference(), 0);
+    }
+    director->replaceScene(busyScene("Incoming", 0), engine::Transition::pageTurn(1));
+    headless_.advanceFrames(1);
+    EXPECT_LE(frameDifference(), software_ ? 0 : 1);
+    // The page is the frame the window kept, not the outgoing screen drawn again.
+    EXPECT_EQ(renderer_->lastFrameCost().page, 0);
+    for (int f = 0; f < 60; f += 5) {
+        headless_.advanceFrames(5);
+        EXPECT_LE(frameDifference(), software_ ? 0 : 1) << "frame " << f;
+    }
+}
