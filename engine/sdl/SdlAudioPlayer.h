@@ -18,16 +18,33 @@ namespace engine::sdl {
 /// (one log line) and still hands out ids.
 class SdlAudioPlayer : public AudioPlayer {
 public:
-    SdlAudioPlayer();
+    /// When the device opens: at once, or at `openDevice` (a window opens it once its first frame shows,
+    /// since opening a sound server can take longer than a frame).
+    enum class Opening { Now, Later };
+    explicit SdlAudioPlayer(Opening opening = Opening::Now);
     ~SdlAudioPlayer() override;
+    /// Opens the device (once; later calls do nothing) and starts what was asked for before it opened and
+    /// not stopped since: the music, and the effects, now a little late.
+    void openDevice();
     int play(const std::string& file, bool loop, float volume) override;
     void stop(int id) override;
     void stopAll() override;
     bool hasDevice() const { return open_; }
 
 private:
+    struct Waiting {
+        std::string file;
+        bool loop;
+        float volume;
+        int id;
+    };
     Mix_Chunk* chunk(const std::string& file);
+    void wait(Waiting sound);
+    void start(const std::string& file, bool loop, float volume, int id);
+    bool tried_ = false;
+    bool audioSystem_ = false;
     bool open_ = false;
+    std::vector<Waiting> waiting_;
     int nextId_ = 1;
     std::map<std::string, Mix_Chunk*> chunks_;
     std::vector<int> channelOwner_;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace engine::sdl {
 
@@ -234,6 +235,9 @@ Renderer* WindowHost::beginFrame() {
 void WindowHost::present() {
     renderer_->endFrame();
     SDL_RenderPresent(sdlRenderer_);
+    // The sound device opens once the first frame shows: a sound server can take longer than a frame to
+    // answer, and the music that asked for it at launch starts then.
+    if (SdlAudioPlayer* audio = std::exchange(audioToOpen_, nullptr)) audio->openDevice();
 }
 
 bool WindowHost::capture(const std::string& path, const std::function<void(Renderer&)>& draw) {
@@ -241,7 +245,9 @@ bool WindowHost::capture(const std::string& path, const std::function<void(Rende
 }
 
 std::unique_ptr<AudioPlayer> WindowHost::createAudio() {
-    return std::make_unique<SdlAudioPlayer>();
+    auto audio = std::make_unique<SdlAudioPlayer>(SdlAudioPlayer::Opening::Later);
+    audioToOpen_ = audio.get();
+    return audio;
 }
 
 FileResources::TextMeasurer WindowHost::textMeasurer() const {

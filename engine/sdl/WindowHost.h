@@ -7,6 +7,7 @@
 
 namespace engine::sdl {
 
+class SdlAudioPlayer;
 class SdlRenderer;
 
 /// The game in a desktop window through SDL: a resizable 1096 x 640 window (F11 toggles full screen) drawn
@@ -49,6 +50,8 @@ private:
     SDL_Rect windowed_{0, 0, 1096, 640};
     /// Where the touch in progress was last seen, for cancelling it.
     Vec2 touchAt_;
+    /// The sound made for this run, until its device opens after the first frame (the run's services own it).
+    SdlAudioPlayer* audioToOpen_ = nullptr;
 };
 
 } // namespace engine::sdl
