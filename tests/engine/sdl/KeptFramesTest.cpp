@@ -89,8 +89,11 @@ protected:
         engine::Services::setResources(std::move(resources));
         renderer_ = std::make_unique<engine::sdl::SdlRenderer>(sdl_, engine::Size(1096, 640));
         renderer_->setRetained(true);
-        shot_ =
-            std::filesystem::temp_directory_path() / ("furbellia-kept-" + std::to_string(getpid()) + ".png");
+        // With the test's name too: WebAssembly test runs, side by side, all report one process id.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        shot_ = std::filesystem::temp_directory_path() /
+                ("furbellia-kept-" + std::to_string(getpid()) + "-" + name + "-" + GetParam() + ".png");
     }
     void TearDown() override {
         renderer_.reset();
