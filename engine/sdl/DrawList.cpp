@@ -10,7 +10,32 @@ namespace engine::sdl {
 namespace {
 
 /// Past this many rectangles the damage is merged further: each costs a pass over the list.
-constexpr size_t kMaxDamageRects = 6;
+constexpr size_t kMaxDamageRects = 16;
+/// A batch of at most this many quads is tracked quad by quad: a few particles moving over a screen change
+/// a few small patches of it, not the rectangle around them all.
+constexpr size_t kMaxParts = 64;
+
+/// The pixels a pixel-centre rasteriser may touch for these vertices, one more on each side for rounding.
+SDL_Rect boundsOf(const SDL_Vertex* vertices, int count) {
+    float x0 = vertices[0].position.x, x1 = x0, y0 = vertices[0].position.y, y1 = y0;
+    for (int i = 1; i < count; ++i) {
+        x0 = std::min(x0, vertices[i].position.x), x1 = std::max(x1, vertices[i].position.x);
+        y0 = std::min(y0, vertices[i].position.y), y1 = std::max(y1, vertices[i].position.y);
+    }
+    SDL_Rect box{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1, 0, 0};
+    box.w = static_cast<int>(std::ceil(x1)) + 1 - box.x;
+    box.h = static_cast<int>(std::ceil(y1)) + 1 - box.y;
+    return box;
+}
+
+/// Whether `indices` draw each group of four vertices as a quad of its own.
+bool separateQuads(int vertexCount, const int* indices, int indexCount) {
+    if (!indices || vertexCount < 8 || vertexCount % 4 != 0 || indexCount != vertexCount / 4 * 6)
+        return false;
+    for (int i = 0; i < indexCount; ++i)
+        if (indices[i] / 4 != i / 6) return false;
+    return true;
+}
 
 long long area(const SDL_Rect& r) {
     return static_cast<long long>(r.w) * r.h;
@@ -81,22 +106,29 @@ void DrawList::clear() {
     commands_.clear();
     vertices_.clear();
     indices_.clear();
+    parts_.clear();
+}
+
+void DrawList::addChanged(const Command& c, std::vector<SDL_Rect>& rects) const {
+    if (c.partCount == 0)
+        rects.push_back(c.bounds);
+    else
+        rects.insert(rects.end(), parts_.begin() + static_cast<std::ptrdiff_t>(c.firstPart),
+                     parts_.begin() + static_cast<std::ptrdiff_t>(c.firstPart + c.partCount));
 }
 
 void DrawList::addGeometry(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Vertex* vertices,
                            int vertexCount, const int* indices, int indexCount, int width, int height) {
     if (vertexCount <= 0) return;
-    float x0 = vertices[0].position.x, x1 = x0, y0 = vertices[0].position.y, y1 = y0;
-    for (int i = 1; i < vertexCount; ++i) {
-        x0 = std::min(x0, vertices[i].position.x), x1 = std::max(x1, vertices[i].position.x);
-        y0 = std::min(y0, vertices[i].position.y), y1 = std::max(y1, vertices[i].position.y);
-    }
-    // A pixel is drawn when its centre is inside; one more on each side leaves room for any rounding.
-    SDL_Rect box{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1, 0, 0};
-    box.w = static_cast<int>(std::ceil(x1)) + 1 - box.x;
-    box.h = static_cast<int>(std::ceil(y1)) + 1 - box.y;
-    SDL_Rect all{0, 0, width, height}, bounds{};
+    const SDL_Rect all{0, 0, width, height}, box = boundsOf(vertices, vertexCount);
+    SDL_Rect bounds{};
     if (!SDL_IntersectRect(&box, &all, &bounds)) return; // off the target: draws nothing
+    const size_t firstPart = parts_.size();
+    if (static_cast<size_t>(vertexCount) <= 4 * kMaxParts && separateQuads(vertexCount, indices, indexCount))
+        for (int q = 0; q < vertexCount; q += 4) {
+            SDL_Rect part{}, quad = boundsOf(vertices + q, 4);
+            if (SDL_IntersectRect(&quad, &all, &part)) parts_.push_back(part);
+        }
     Command c{texture,
               blend,
               {},
@@ -105,14 +137,16 @@ void DrawList::addGeometry(SDL_Texture* texture, SDL_BlendMode blend, const SDL_
               static_cast<size_t>(vertexCount),
               indices_.size(),
               indices ? static_cast<size_t>(indexCount) : 0,
-              bounds};
+              bounds,
+              firstPart,
+              parts_.size() - firstPart};
     vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
     if (indices) indices_.insert(indices_.end(), indices, indices + indexCount);
     commands_.push_back(c);
 }
 
 void DrawList::addFill(SDL_Color color, SDL_BlendMode blend, int width, int height) {
-    commands_.push_back({nullptr, blend, color, true, 0, 0, 0, 0, SDL_Rect{0, 0, width, height}});
+    commands_.push_back({nullptr, blend, color, true, 0, 0, 0, 0, SDL_Rect{0, 0, width, height}, 0, 0});
 }
 
 bool DrawList::same(const Command& a, const DrawList& other, const Command& b) const {
@@ -208,8 +242,8 @@ std::vector<SDL_Rect> DrawList::damage(const DrawList& before, size_t beforeEnd,
     for (size_t i = 0; i < std::max(n, m); ++i) {
         bool both = n == m;
         if (both && now.same(now.commands_[head + i], before, before.commands_[head + i])) continue;
-        if (i < n) rects.push_back(now.commands_[head + i].bounds);
-        if (i < m) rects.push_back(before.commands_[head + i].bounds);
+        if (i < n) now.addChanged(now.commands_[head + i], rects);
+        if (i < m) before.addChanged(before.commands_[head + i], rects);
     }
     mergeDamage(rects);
     return rects;

@@ -45,13 +45,17 @@ private:
         SDL_Color color; // of a fill
         bool fill;
         size_t firstVertex, vertexCount, firstIndex, indexCount;
-        SDL_Rect bounds; // every pixel the command may change
+        SDL_Rect bounds;             // every pixel the command may change
+        size_t firstPart, partCount; // a batch of separate quads (particles): each one's bounds
     };
+    /// Where a changed command may give other pixels: its quads' bounds when it is a batch of them.
+    void addChanged(const Command& c, std::vector<SDL_Rect>& rects) const;
     bool same(const Command& a, const DrawList& other, const Command& b) const;
 
     std::vector<Command> commands_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    std::vector<SDL_Rect> parts_;
 };
 
 /// A target texture that shows a draw list over black and is brought up to date by drawing again only
