@@ -59,49 +59,66 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size designSize)
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     applyTargetSize(w, h);
-    warmUp();
+    warmUp(SDL_ScaleModeLinear, true);
 }
 
-void SdlRenderer::warmUp() {
-    // A software GL (llvmpipe) compiles a fragment program the first time it draws with each new blend mode
-    // and texture shape (power-of-two sides or not), a few milliseconds each, inside whatever frame first
-    // does so: often a transition's first frame. A few tiny quads of every kind the screens draw pay for that
-    // here, before the first frame.
-    const SDL_BlendMode modes[] = {
-        SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD,
-        SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
-                                   SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
-                                   SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD)};
+void SdlRenderer::warmUp(SDL_ScaleMode sampling, bool everyBlend) {
+    // A software GL (llvmpipe) compiles a fragment program the first time it draws with each new blend mode,
+    // texture shape (power-of-two sides or not), sampling and kind of target, a few milliseconds each (about
+    // 40 on two cores before Mesa's shader cache has it), inside whatever frame first does so: often a
+    // transition's first frame. A few tiny quads of every kind the screens draw, on the window and into a
+    // texture as the kept frame and captures are, pay for that here, before the first frame.
+    std::vector<SDL_BlendMode> modes = {SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND};
+    if (everyBlend)
+        modes.insert(modes.end(),
+                     {SDL_BLENDMODE_ADD,
+                      SDL_ComposeCustomBlendMode(
+                          SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                          SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD)});
     const SDL_Point sizes[] = {{2, 2}, {2, 3}, {3, 2}, {3, 3}};
     std::vector<Uint32> white(9, 0xffffffffu);
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
-    for (SDL_Point size : sizes) {
-        SDL_Texture* t =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, size.x, size.y);
-        if (!t) continue;
-        SDL_UpdateTexture(t, nullptr, white.data(), size.x * 4);
-        for (SDL_BlendMode mode : modes) {
-            SDL_SetTextureBlendMode(t, mode);
-            for (Uint8 a : {Uint8(255), Uint8(128)}) {
-                SDL_Vertex v[4] = {{{0, 0}, {255, 255, 255, a}, {0, 0}},
-                                   {{2, 0}, {255, 255, 255, a}, {1, 0}},
-                                   {{2, 2}, {255, 255, 255, a}, {1, 1}},
-                                   {{0, 2}, {255, 255, 255, a}, {0, 1}}};
-                SDL_RenderGeometry(renderer_, t, v, 4, indices, 6);
-            }
+    std::vector<SDL_Texture*> pictures;
+    for (SDL_Point size : sizes)
+        if (SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                               size.x, size.y)) {
+            SDL_UpdateTexture(t, nullptr, white.data(), size.x * 4);
+            SDL_SetTextureScaleMode(t, sampling);
+            pictures.push_back(t);
         }
-        SDL_DestroyTexture(t);
+    auto drawEveryKind = [&] {
+        for (SDL_Texture* t : pictures)
+            for (SDL_BlendMode mode : modes) {
+                SDL_SetTextureBlendMode(t, mode);
+                for (Uint8 a : {Uint8(255), Uint8(128)}) {
+                    SDL_Vertex v[4] = {{{0, 0}, {255, 255, 255, a}, {0, 0}},
+                                       {{2, 0}, {255, 255, 255, a}, {1, 0}},
+                                       {{2, 2}, {255, 255, 255, a}, {1, 1}},
+                                       {{0, 2}, {255, 255, 255, a}, {0, 1}}};
+                    SDL_RenderGeometry(renderer_, t, v, 4, indices, 6);
+                }
+            }
+        SDL_Vertex v[4] = {{{0, 0}, {0, 0, 0, 128}, {0, 0}},
+                           {{2, 0}, {0, 0, 0, 128}, {0, 0}},
+                           {{2, 2}, {0, 0, 0, 128}, {0, 0}},
+                           {{0, 2}, {0, 0, 0, 128}, {0, 0}}};
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(renderer_, nullptr, v, 4, indices, 6);
+        // Reading a pixel makes the driver do the drawing now.
+        Uint32 pixel = 0;
+        SDL_Rect one{0, 0, 1, 1};
+        SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+    };
+    drawEveryKind();
+    if (SDL_Texture* target =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 4, 4)) {
+        SDL_SetRenderTarget(renderer_, target);
+        drawEveryKind();
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_DestroyTexture(target);
     }
-    SDL_Vertex v[4] = {{{0, 0}, {0, 0, 0, 128}, {0, 0}},
-                       {{2, 0}, {0, 0, 0, 128}, {0, 0}},
-                       {{2, 2}, {0, 0, 0, 128}, {0, 0}},
-                       {{0, 2}, {0, 0, 0, 128}, {0, 0}}};
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer_, nullptr, v, 4, indices, 6);
-    // Reading a pixel makes the driver do the drawing now.
-    Uint32 pixel = 0;
-    SDL_Rect one{0, 0, 1, 1};
-    SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+    for (SDL_Texture* t : pictures)
+        SDL_DestroyTexture(t);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
 }
@@ -226,6 +243,9 @@ void SdlRenderer::endFrame() {
 }
 
 void SdlRenderer::setRetained(bool retained) {
+    // Kept frames sample a picture drawn pixel for pixel nearest, which the driver compiles apart; such
+    // pictures are opaque or blended plainly (particles and added light are scaled).
+    if (retained && !std::exchange(warmedNearest_, true)) warmUp(SDL_ScaleModeNearest, false);
     retained_ = retained;
     if (!retained_ && frame_) {
         SDL_DestroyTexture(frame_);

@@ -88,7 +88,7 @@ private:
     void applyTargetSize(int width, int height);
     using Picture = LoadedPicture;
     /// Draws a few tiny quads of every kind, so the driver's first-use costs fall before the first frame.
-    void warmUp();
+    void warmUp(SDL_ScaleMode sampling, bool everyBlend);
     /// Maps a quad of the whole picture onto the kept part; false when none of it is visible.
     static bool cropToKept(const Picture& pic, TexturedQuad& quad);
     /// True when the quad covers no pixel: wholly beyond an edge of the design area, or without area.
@@ -126,6 +126,7 @@ private:
     /// Kept frames: the list being recorded (null when drawing at once), the window's and the turning
     /// page's lists, where the part drawn over the kept frame begins, and the kept textures.
     bool retained_ = false;
+    bool warmedNearest_ = false;
     DrawList* recording_ = nullptr;
     DrawList mainList_, pageList_;
     size_t overlayFrom_ = 0;
