@@ -7,6 +7,7 @@
 // Usage: bench_launch_window [--two-cores] [runs, default 15]
 //   --two-cores: the children run on cores 0 and 1 only, llvmpipe with two drawing threads
 //   (LP_NUM_THREADS=2), as on a small computer without a graphics card.
+// Sound goes to SDL's dummy device unless SDL_AUDIODRIVER names another.
 
 #include "app/NativeEntry.h"
 #include "engine/automation/Options.h"
@@ -137,7 +138,9 @@ int main(int argc, char** argv) {
         std::printf("no display: run it as xvfb-run -a %s\n", argv[0]);
         return 2;
     }
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // A sound device of SDL's own unless the caller names a driver (SDL_AUDIODRIVER=alsa on a machine without
+    // sound shows what a failed open costs).
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     const std::string self = fs::canonical("/proc/self/exe").string();
     auto dir = fs::temp_directory_path() / ("furbellia-launch-" + std::to_string(getpid()));
     fs::create_directories(dir);
