@@ -139,14 +139,16 @@ void DrawList::addGeometry(SDL_Texture* texture, SDL_BlendMode blend, const SDL_
               indices ? static_cast<size_t>(indexCount) : 0,
               bounds,
               firstPart,
-              parts_.size() - firstPart};
+              parts_.size() - firstPart,
+              texture && indices && texelForPixel(texture, vertices, vertexCount, indices, indexCount)};
     vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
     if (indices) indices_.insert(indices_.end(), indices, indices + indexCount);
     commands_.push_back(c);
 }
 
 void DrawList::addFill(SDL_Color color, SDL_BlendMode blend, int width, int height) {
-    commands_.push_back({nullptr, blend, color, true, 0, 0, 0, 0, SDL_Rect{0, 0, width, height}, 0, 0});
+    commands_.push_back(
+        {nullptr, blend, color, true, 0, 0, 0, 0, SDL_Rect{0, 0, width, height}, 0, 0, false});
 }
 
 bool DrawList::same(const Command& a, const DrawList& other, const Command& b) const {
@@ -189,7 +191,7 @@ void DrawList::replay(SDL_Renderer* renderer, size_t from, size_t to, const SDL_
         const int n = static_cast<int>(c.vertexCount), ni = static_cast<int>(c.indexCount);
         if (c.texture) {
             SDL_SetTextureBlendMode(c.texture, c.blend);
-            nearestWhile(c.texture, idx && texelForPixel(c.texture, v, n, idx, ni));
+            nearestWhile(c.texture, c.texelForPixel);
         } else {
             SDL_SetRenderDrawBlendMode(renderer, c.blend);
         }

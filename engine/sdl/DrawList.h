@@ -47,6 +47,7 @@ private:
         size_t firstVertex, vertexCount, firstIndex, indexCount;
         SDL_Rect bounds;             // every pixel the command may change
         size_t firstPart, partCount; // a batch of separate quads (particles): each one's bounds
+        bool texelForPixel;          // a picture drawn pixel for pixel, sampled nearest when replayed
     };
     /// Where a changed command may give other pixels: its quads' bounds when it is a batch of them.
     void addChanged(const Command& c, std::vector<SDL_Rect>& rects) const;
