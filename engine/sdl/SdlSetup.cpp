@@ -57,6 +57,12 @@ SDL_Renderer* createRenderer(SDL_Window* window, bool vsync, bool headless) {
     return SDL_CreateRenderer(window, -1, flags | SDL_RENDERER_SOFTWARE);
 }
 
+Size windowSize(SDL_Window* window) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
 void quitSdl() {
     closeFonts();
     if (TTF_WasInit()) TTF_Quit();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/Types.h"
+
 #include <string>
 
 struct SDL_Window;
@@ -11,6 +13,9 @@ namespace engine::sdl {
 /// pixels), else the accelerated one, else software. Sanitizer builds draw headless captures in software:
 /// Mesa's GL driver leaks a few kilobytes by itself, which the leak checker would blame on every run.
 SDL_Renderer* createRenderer(SDL_Window* window, bool vsync, bool headless);
+
+/// A window's size in its own units (SDL_GetWindowSize), which a host's view maps the design area onto.
+Size windowSize(SDL_Window* window);
 
 /// Closes the fonts, SDL_ttf and SDL itself, whatever of them was opened.
 void quitSdl();

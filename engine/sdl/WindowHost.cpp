@@ -85,9 +85,7 @@ bool WindowHost::open(std::string& error) {
 }
 
 Size WindowHost::frameSize() const {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    return {static_cast<float>(w), static_cast<float>(h)};
+    return windowSize(window_);
 }
 
 void WindowHost::createSurface(Size designSize) {

@@ -58,9 +58,7 @@ bool BrowserHost::open(std::string& error) {
 }
 
 Size BrowserHost::frameSize() const {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    return {static_cast<float>(w), static_cast<float>(h)};
+    return sdl::windowSize(window_);
 }
 
 void BrowserHost::createSurface(Size designSize) {
