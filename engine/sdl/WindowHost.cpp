@@ -50,12 +50,35 @@ bool showsNothing(const char* driver) {
     return driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
 }
 
+/// The game takes no typed text, so the X input method SDL opens as it starts needs no compose sequences;
+/// Xlib would read the locale's whole table of them (thousands of lines) first, 7 to 17 ms of the launch on
+/// two cores. Only while SDL starts, and only when the player named no table of their own: what the game
+/// opens later (a link's browser) inherits the environment as it was.
+class ComposeTableLeftUnread {
+public:
+    ComposeTableLeftUnread()
+        : set_(!std::getenv("XCOMPOSEFILE") && setenv("XCOMPOSEFILE", "/dev/null", 0) == 0) {}
+    ~ComposeTableLeftUnread() {
+        if (set_) unsetenv("XCOMPOSEFILE");
+    }
+    ComposeTableLeftUnread(const ComposeTableLeftUnread&) = delete;
+    ComposeTableLeftUnread& operator=(const ComposeTableLeftUnread&) = delete;
+
+private:
+    bool set_;
+};
+
 } // namespace
 
 bool WindowHost::open(std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    int started = 0;
+    {
+        ComposeTableLeftUnread whileStarting;
+        started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+    if (started != 0) {
         error = cannotOpenWindow(std::string(" (") + SDL_GetError() + "); run with --headless instead");
         return false;
     }
