@@ -14,6 +14,9 @@
 //   only, and the software GL driver (llvmpipe) with two drawing threads (LP_NUM_THREADS=2).
 //   --part: only the named parts (repeatable); all three by default.
 //   --whole-frames: every frame drawn whole, as before the window kept its frames.
+//   --swapped-window: the kept frame copied whole onto the window every frame, as on a window that swaps
+//   (with a graphics card); by default the window keeps its pixels and only what changed is drawn on it, as
+//   a window whose OpenGL draws in software does.
 //   --slow MS: also lists every frame of the round that took longer than MS.
 //   --check-kept N: every Nth frame of the round, the window's frame (kept and drawn again where it changed)
 //   is compared with the same frame drawn whole, as a capture draws it; the largest difference is printed.
@@ -53,6 +56,8 @@ using Clock = std::chrono::steady_clock;
 const std::string kAssets = FURBELLIA_ASSETS_DIR;
 /// Frames kept and drawn again only where they change, as the window does; off with --whole-frames.
 bool keptFrames = true;
+/// The window keeps its pixels between frames (OpenGL in software); off with --swapped-window.
+bool windowKept = true;
 /// Frames longer than this are listed one by one (0: none).
 double listSlowerThan = 0;
 /// Every this many frames the kept frame is compared with the frame drawn whole (0: never).
@@ -228,11 +233,12 @@ void wholeRound(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl, bool prel
             const auto& cost = renderer.lastFrameCost();
             std::printf(
                 "  slow frame %5llu at %7.2f s: %6.2f ms, %s (update %.1f, draw %.1f, kept frame %.1f, "
-                "read back %.1f ms; %zu commands; kilopixels drawn again %lld, over the kept frame %lld)\n",
+                "read back %.1f ms; %zu commands; kilopixels drawn again %lld, over the kept frame %lld, "
+                "window %lld)\n",
                 static_cast<unsigned long long>(f), static_cast<double>(f) / 60.0, ms, scene.c_str(),
                 lastFrameParts[0], lastFrameParts[1] - lastFrameParts[0],
                 lastFrameParts[2] - lastFrameParts[1], ms - lastFrameParts[2], cost.commands,
-                cost.redrawn / 1000, cost.over / 1000);
+                cost.redrawn / 1000, cost.over / 1000, cost.shown / 1000);
         }
         if (ms > worst[scene].ms) worst[scene] = {ms, static_cast<double>(f) / 60.0};
     }
@@ -342,13 +348,15 @@ int main(int argc, char** argv) {
             checkKeptEvery = std::atoi(argv[++i]);
         } else if (arg == "--whole-frames") {
             keptFrames = false;
+        } else if (arg == "--swapped-window") {
+            windowKept = false;
         } else if (arg == "--part" && i + 1 < argc) {
             parts.insert(argv[++i]);
         } else if (std::atoi(arg.c_str()) > 0) {
             runs = std::atoi(arg.c_str());
         } else {
             std::printf("usage: bench_round_scenes [--two-cores] [--part round|preloaded|creation]... "
-                        "[--whole-frames] "
+                        "[--whole-frames] [--swapped-window] "
                         "[--slow MS] [--check-kept N] [runs]\n");
             return 2;
         }
@@ -377,12 +385,14 @@ int main(int argc, char** argv) {
     if (wanted("round")) {
         engine::sdl::SdlRenderer renderer(sdl, {1096, 640});
         renderer.setRetained(keptFrames);
+        renderer.setWindowKept(keptFrames && windowKept);
         wholeRound(renderer, sdl, false);
     }
     if (wanted("preloaded")) {
         // The same with the texture cache filled first: what is left is drawing alone.
         engine::sdl::SdlRenderer renderer(sdl, {1096, 640});
         renderer.setRetained(keptFrames);
+        renderer.setWindowKept(keptFrames && windowKept);
         wholeRound(renderer, sdl, true);
     }
     if (wanted("creation")) creation(sdl, runs);

@@ -181,8 +181,16 @@ void SdlRenderer::beginFrame() {
         recording_ = &mainList_;
         return;
     }
+    if (targets_.empty()) {
+        windowCurrent_ = false;
+        changeWholeWindow();
+    }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::changeWholeWindow() {
+    windowChanged_.assign(1, SDL_Rect{0, 0, width_, height_});
 }
 
 void SdlRenderer::endFrame() {
@@ -204,6 +212,13 @@ void SdlRenderer::endFrame() {
     const bool fresh = textures != texturesSeen_;
     texturesSeen_ = textures;
     size_t sceneEnd = std::min(overlayFrom_, mainList_.size());
+    // A window that holds the last frame changes where the whole list draws other pixels than the last
+    // frame's (a fresh frame may name textures made since at the addresses of destroyed ones).
+    const bool windowHoldsLast = windowKept_ && windowCurrent_ && !fresh && windowW_ == w && windowH_ == h;
+    if (windowHoldsLast)
+        windowChanged_ = DrawList::damage(lastScene_, lastScene_.size(), mainList_, mainList_.size());
+    else
+        changeWholeWindow();
     {
         // When what changed since the last frame covers most of it (a popup's shade fading in, a burst
         // over the whole screen), only what stays beneath is kept; the rest goes over it each frame, as a
@@ -220,14 +235,22 @@ void SdlRenderer::endFrame() {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         mainList_.replay(renderer_, 0, mainList_.size());
+        windowCurrent_ = false;
+        changeWholeWindow();
         return;
     }
+    // A command drawn into the kept frame last time and onto the window now (or the other way) may round
+    // an edge apart: the window is drawn whole when the split moves.
+    if (sceneEnd != windowSceneEnd_ || pageTurning_) changeWholeWindow();
     if (pageTurning_)
         pageShown_.update(renderer_, pageTurn_.target(w, h), w, h, pageList_, pageList_.size(), fresh);
     frameShown_.update(renderer_, frame_, w, h, mainList_, sceneEnd, fresh);
     const long long page = pageTurning_ ? pageShown_.redrawnPixels() : 0;
-    cost_ = {frameShown_.redrawnPixels() + page, mainList_.coveredArea(sceneEnd, mainList_.size()),
-             mainList_.size(), page};
+    long long over = 0;
+    for (const SDL_Rect& r : windowChanged_)
+        over += mainList_.coveredArea(sceneEnd, mainList_.size(), &r);
+    cost_ = {frameShown_.redrawnPixels() + page, over, mainList_.size(), page,
+             DrawList::area(windowChanged_)};
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
     if (pageTurning_) {
@@ -236,10 +259,29 @@ void SdlRenderer::endFrame() {
         SDL_RenderClear(renderer_);
         if (pageUncovered_.w > 0 && pageUncovered_.h > 0)
             SDL_RenderCopy(renderer_, frame_, &pageUncovered_, &pageUncovered_);
+        mainList_.replay(renderer_, sceneEnd, mainList_.size());
     } else {
-        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+        showOnWindow(sceneEnd);
     }
-    mainList_.replay(renderer_, sceneEnd, mainList_.size());
+    // Drawn over by the page's curl, the window holds no frame the next can be compared with.
+    windowCurrent_ = !pageTurning_;
+    windowSceneEnd_ = sceneEnd;
+    windowW_ = w, windowH_ = h;
+}
+
+void SdlRenderer::showOnWindow(size_t sceneEnd) {
+    const SDL_Rect all{0, 0, width_, height_};
+    if (windowChanged_.size() == 1 && SDL_RectEquals(&windowChanged_[0], &all)) {
+        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+        mainList_.replay(renderer_, sceneEnd, mainList_.size());
+        return;
+    }
+    for (const SDL_Rect& r : windowChanged_) {
+        SDL_RenderSetClipRect(renderer_, &r);
+        SDL_RenderCopy(renderer_, frame_, &r, &r);
+        mainList_.replay(renderer_, sceneEnd, mainList_.size(), &r);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 void SdlRenderer::setRetained(bool retained) {
@@ -247,10 +289,16 @@ void SdlRenderer::setRetained(bool retained) {
     // pictures are opaque or blended plainly (particles and added light are scaled).
     if (retained && !std::exchange(warmedNearest_, true)) warmUp(SDL_ScaleModeNearest, false);
     retained_ = retained;
+    windowCurrent_ = false;
     if (!retained_ && frame_) {
         SDL_DestroyTexture(frame_);
         frame_ = nullptr;
     }
+}
+
+void SdlRenderer::setWindowKept(bool kept) {
+    windowKept_ = kept;
+    windowCurrent_ = false;
 }
 
 void SdlRenderer::submit(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Vertex* vertices,

@@ -6,6 +6,7 @@
 #include "engine/sdl/PictureCache.h"
 #include "engine/sdl/TextPictures.h"
 
+#include <SDL_rect.h>
 #include <functional>
 #include <map>
 #include <memory>
@@ -55,6 +56,14 @@ public:
     /// it); a fade's layer and the turning page go over it. The pixels are those of drawing every frame
     /// whole into a texture, as captures do. Off by default.
     void setRetained(bool retained);
+    /// The window keeps what was drawn on it from one frame to the next (it shows a frame without swapping
+    /// buffers): with kept frames, each frame then draws on the window only where it changed, and
+    /// windowChanged says where. Off by default: a window that swaps is drawn whole every frame.
+    void setWindowKept(bool kept);
+    /// The window's pixels may be gone (uncovered, resized, restored): the next frame draws all of it.
+    void windowLost() { windowCurrent_ = false; }
+    /// Where the last frame drew on the window, in its pixels; the whole window unless it keeps its pixels.
+    const std::vector<SDL_Rect>& windowChanged() const { return windowChanged_; }
     /// What the last kept frame drew, in pixels (overlaps counted twice): again in the kept frame and the
     /// turning page's picture (`page` of them in the page), and over their copy on the window; for the
     /// benchmarks.
@@ -62,6 +71,7 @@ public:
         long long redrawn = 0, over = 0;
         size_t commands = 0;
         long long page = 0;
+        long long shown = 0; // pixels of the window drawn (the kept frame copied there and what goes over it)
     };
     const FrameCost& lastFrameCost() const { return cost_; }
     /// Draws `draw` into a picture of the design size and writes it as a PNG file.
@@ -105,6 +115,9 @@ private:
     static SDL_BlendMode blendOf(SDL_Texture* texture);
     /// While recording a page turn: makes the kept frame the page when it already shows the outgoing scene.
     void keepFrameAsPage(int w, int h);
+    /// The kept frame and what goes over it (from `sceneEnd`) on the window, where windowChanged_ says.
+    void showOnWindow(size_t sceneEnd);
+    void changeWholeWindow();
     void setBlend(SDL_Texture* texture, BlendFunc blend);
 
     SDL_Renderer* renderer_;
@@ -138,6 +151,13 @@ private:
     /// The window's scene part of the last frame, whether kept whole or not.
     DrawList lastScene_;
     size_t lastSceneEnd_ = 0;
+    /// A window that keeps its pixels: whether it holds the last frame (lastScene_ whole, split at
+    /// windowSceneEnd_, at windowW_ x windowH_), and where this frame changes it.
+    bool windowKept_ = false;
+    bool windowCurrent_ = false;
+    size_t windowSceneEnd_ = 0;
+    int windowW_ = 0, windowH_ = 0;
+    std::vector<SDL_Rect> windowChanged_;
     uint64_t texturesSeen_ = 0;
     FrameCost cost_;
     std::vector<SDL_Vertex> vertices_;

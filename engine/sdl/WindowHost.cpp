@@ -1,6 +1,7 @@
 #include "engine/sdl/WindowHost.h"
 
 #include "engine/base/Log.h"
+#include "engine/sdl/PartialPresent.h"
 #include "engine/sdl/SdlAudioPlayer.h"
 #include "engine/sdl/SdlFonts.h"
 #include "engine/sdl/SdlRenderer.h"
@@ -17,6 +18,7 @@ WindowHost::WindowHost() = default;
 
 WindowHost::~WindowHost() {
     renderer_.reset();
+    partialPresent_.reset();
     if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
     if (window_) SDL_DestroyWindow(window_);
     quitSdl();
@@ -104,6 +106,7 @@ bool WindowHost::open(std::string& error) {
         error = std::string("no renderer for the window (") + SDL_GetError() + ")";
         return false;
     }
+    partialPresent_ = PartialPresent::forWindow(window_, sdlRenderer_);
     return true;
 }
 
@@ -116,6 +119,7 @@ void WindowHost::createSurface(Size designSize) {
     renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, designSize);
     // A small computer draws every pixel on its CPU: the window draws again only what changes.
     renderer_->setRetained(true);
+    renderer_->setWindowKept(partialPresent_ != nullptr);
 }
 
 double WindowHost::wallSeconds() const {
@@ -230,6 +234,8 @@ void WindowHost::translate(const SDL_Event& e, std::vector<InputEvent>& events) 
         events.push_back({K::Foreground, {}});
         break;
     case SDL_WINDOWEVENT:
+        // Uncovered, resized, restored: what the window showed may be gone, and the next frame draws it all.
+        if (renderer_) renderer_->windowLost();
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
             cancelTouch();
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED)
@@ -255,7 +261,10 @@ Renderer* WindowHost::beginFrame() {
 
 void WindowHost::present() {
     renderer_->endFrame();
-    SDL_RenderPresent(sdlRenderer_);
+    if (partialPresent_)
+        partialPresent_->show(sdlRenderer_, renderer_->windowChanged());
+    else
+        SDL_RenderPresent(sdlRenderer_);
     // The sound device opens once the first frame shows: a sound server can take longer than a frame to
     // answer, and the music that asked for it at launch starts then.
     if (SdlAudioPlayer* audio = std::exchange(audioToOpen_, nullptr)) audio->openDevice();

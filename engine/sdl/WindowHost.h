@@ -7,6 +7,7 @@
 
 namespace engine::sdl {
 
+class PartialPresent;
 class SdlAudioPlayer;
 class SdlRenderer;
 
@@ -41,6 +42,8 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
+    /// With OpenGL in software: frames shown a changed rectangle at a time instead of swapped whole.
+    std::unique_ptr<PartialPresent> partialPresent_;
     Size design_{1096, 640};
     bool mouseDown_ = false;
     bool fingerDown_ = false;

@@ -1,6 +1,7 @@
-// The window keeps its frame and draws again only where it changed (SdlRenderer::setRetained). Every frame so
-// drawn must hold exactly the pixels of the same frame drawn whole, as a capture draws it, through moving and
-// appearing pictures, a changing label, particles, a fade and a page turn, on each of SDL's renderers.
+// The window keeps its frame and draws again only where it changed (SdlRenderer::setRetained), and where the
+// window keeps its pixels too (setWindowKept) draws on it only what changed. Every frame so drawn must hold
+// exactly the pixels of the same frame drawn whole, as a capture draws it, through moving and appearing
+// pictures, a changing label, particles, a fade and a page turn, on each of SDL's renderers.
 #include "engine/actions/Actions.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Label.h"
@@ -20,21 +21,30 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
 
 const std::string kData = std::string(FURBELLIA_SOURCE_DIR) + "/tests/engine/sdl/data";
 
-/// A background, a card turning, one sliding across and one that blinks in and out, a label whose text
-/// changes, a particle burst, and two still pictures: one pixel for pixel (which the window samples nearest)
-/// and one half a pixel off it (which it must not).
-std::unique_ptr<engine::Scene> busyScene(const std::string& name, float shift) {
+/// A screen of its own with the test's background stretched over it.
+std::unique_ptr<engine::Scene> screenOverBack(const std::string& name) {
     using namespace engine;
     auto scene = Scene::create(name);
     auto* back = scene->addChild(Sprite::create("back.png"), -1);
     back->setPosition(548, 320);
     back->setScale(1096 / 64.0f, 640 / 64.0f);
+    return scene;
+}
+
+/// A background, a card turning, one sliding across and one that blinks in and out, a label whose text
+/// changes, a particle burst, and two still pictures: one pixel for pixel (which the window samples nearest)
+/// and one half a pixel off it (which it must not).
+std::unique_ptr<engine::Scene> busyScene(const std::string& name, float shift) {
+    using namespace engine;
+    auto scene = screenOverBack(name);
     auto* turning = scene->addChild(Sprite::create("box.png"));
     turning->setPosition(200 + shift, 400);
     turning->setScale(2);
@@ -59,6 +69,23 @@ std::unique_ptr<engine::Scene> busyScene(const std::string& name, float shift) {
     return scene;
 }
 
+/// A picture half the screen wide sliding beneath a still one: so much changes that only what lies under the
+/// slider stays kept, and the still picture goes over it each frame, on a window that changes only in part.
+/// It moves by whole pixels: on the GL window an edge between two pixel centres may land a row apart from
+/// where it lands in a texture (what goes over the kept frame is drawn there), which is not what this checks.
+std::unique_ptr<engine::Scene> slidingUnder() {
+    using namespace engine;
+    auto scene = screenOverBack("Sliding under");
+    auto* slider = scene->addChild(Sprite::create("box.png"));
+    slider->setPosition(300, 330);
+    slider->setScale(9, 11);
+    slider->runAction(MoveBy::create(2, {480, 0}));
+    auto* above = scene->addChild(Sprite::create("box.png"));
+    above->setPosition(560, 320);
+    above->setScale(3);
+    return scene;
+}
+
 SDL_Surface* loadRgba(const std::string& file) {
     SDL_Surface* loaded = IMG_Load(file.c_str());
     if (!loaded) return nullptr;
@@ -67,33 +94,39 @@ SDL_Surface* loadRgba(const std::string& file) {
     return rgba;
 }
 
-class KeptFrames : public testing::TestWithParam<const char*> {
+/// A renderer by SDL's name, and whether the window keeps its pixels from one frame to the next.
+using Setup = std::tuple<std::string, bool>;
+
+class KeptFrames : public testing::TestWithParam<Setup> {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        software_ = std::string(GetParam()) == "software";
+        driver_ = std::get<0>(GetParam());
+        software_ = driver_ == "software";
         // Mesa's GL driver leaks a few kilobytes by itself, which the leak checker would blame on the test.
         if (!software_ && engine::sdl::kLeakChecked) GTEST_SKIP() << "GL is not leak-checked";
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, software_ ? "0" : "1");
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         window_ = SDL_CreateWindow("kept", 0, 0, 1096, 640, SDL_WINDOW_HIDDEN);
         ASSERT_NE(window_, nullptr) << SDL_GetError();
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, GetParam());
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver_.c_str());
         SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
         sdl_ = SDL_CreateRenderer(window_, -1,
                                   SDL_RENDERER_TARGETTEXTURE |
                                       (software_ ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED));
-        if (!sdl_) GTEST_SKIP() << "no " << GetParam() << " renderer here: " << SDL_GetError();
+        if (!sdl_) GTEST_SKIP() << "no " << driver_ << " renderer here: " << SDL_GetError();
         auto resources = std::make_unique<engine::FileResources>(kData);
         resources->setTextMeasurer(&engine::sdl::measureText);
         engine::Services::setResources(std::move(resources));
         renderer_ = std::make_unique<engine::sdl::SdlRenderer>(sdl_, engine::Size(1096, 640));
         renderer_->setRetained(true);
+        // The offscreen window keeps what is drawn on it whatever the renderer (nothing swaps it).
+        renderer_->setWindowKept(std::get<1>(GetParam()));
         // With the test's name too: WebAssembly test runs, side by side, all report one process id.
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::replace(name.begin(), name.end(), '/', '-');
         shot_ = std::filesystem::temp_directory_path() /
-                ("furbellia-kept-" + std::to_string(getpid()) + "-" + name + "-" + GetParam() + ".png");
+                ("furbellia-kept-" + std::to_string(getpid()) + "-" + name + ".png");
     }
     void TearDown() override {
         renderer_.reset();
@@ -130,6 +163,7 @@ protected:
     }
 
     engine::HeadlessEngine headless_;
+    std::string driver_;
     bool software_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
@@ -155,6 +189,7 @@ TEST_P(KeptFrames, EveryFrameHasThePixelsOfTheFrameDrawnWhole) {
         {"a page turn back to a first", 65, software_ ? 0 : 1,
          [&] { director->replaceScene(busyScene("First again", 40), engine::Transition::pageTurn(1)); }},
         {"the first again running", 30, 0, [] {}},
+        {"a large picture sliding under a still one", 40, 0, [&] { director->replaceScene(slidingUnder()); }},
     };
     for (const Step& step : steps) {
         step.before();
@@ -165,16 +200,19 @@ TEST_P(KeptFrames, EveryFrameHasThePixelsOfTheFrameDrawnWhole) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Renderers, KeptFrames, testing::Values("software", "opengl"));
+INSTANTIATE_TEST_SUITE_P(Renderers, KeptFrames,
+                         testing::Combine(testing::Values(std::string("software"), std::string("opengl")),
+                                          testing::Bool()),
+                         [](const testing::TestParamInfo<Setup>& info) {
+                             return std::get<0>(info.param) +
+                                    (std::get<1>(info.param) ? "_windowKept" : "_windowSwapped");
+                         });
 
 } // namespace
 
 TEST_P(KeptFrames, APageTurnFromAStillScreenTakesTheKeptFrameAsItsPage) {
     auto* director = engine::Director::getInstance();
-    auto still = engine::Scene::create("Still");
-    auto* back = still->addChild(engine::Sprite::create("back.png"), -1);
-    back->setPosition(548, 320);
-    back->setScale(1096 / 64.0f, 640 / 64.0f);
+    auto still = screenOverBack("Still");
     still->addChild(engine::Sprite::create("box.png"))->setPosition(300, 200);
     headless_.runScene(std::move(still));
     for (int f = 0; f < 3; ++f) {

@@ -1,0 +1,94 @@
+#include "engine/sdl/PartialPresent.h"
+
+#include "engine/base/Log.h"
+
+#include <cstring>
+#include <string>
+
+#ifdef FURBELLIA_X11
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#endif
+
+namespace engine::sdl {
+
+#ifdef FURBELLIA_X11
+
+struct PartialPresent::Glx {
+    using QueryExtensions = const char* (*)(Display*, int);
+    using CopySubBuffer = void (*)(Display*, ::Window, int, int, int, int);
+    Display* display = nullptr;
+    ::Window window = 0;
+    CopySubBuffer copySubBuffer = nullptr;
+};
+
+namespace {
+
+/// Mesa's rasterisers that run on the CPU.
+bool drawsInSoftware(const char* glRenderer) {
+    if (!glRenderer) return false;
+    for (const char* name : {"llvmpipe", "softpipe", "swrast"})
+        if (std::strstr(glRenderer, name)) return true;
+    return false;
+}
+
+} // namespace
+
+std::unique_ptr<PartialPresent> PartialPresent::forWindow(SDL_Window* window, SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (!window || !renderer || SDL_GetRendererInfo(renderer, &info) != 0 ||
+        std::strcmp(info.name, "opengl") != 0)
+        return nullptr;
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) return nullptr;
+    // The renderer's context is current once it is made.
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    auto queryExtensions =
+        reinterpret_cast<Glx::QueryExtensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+    auto copySubBuffer = reinterpret_cast<Glx::CopySubBuffer>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
+    if (!getString || !queryExtensions || !copySubBuffer) return nullptr;
+    const char* glRenderer = reinterpret_cast<const char*>(getString(kGlRenderer));
+    if (!drawsInSoftware(glRenderer)) return nullptr;
+    Display* display = wm.info.x11.display;
+    const char* extensions = queryExtensions(display, DefaultScreen(display));
+    if (!extensions || !std::strstr(extensions, "GLX_MESA_copy_sub_buffer")) return nullptr;
+    auto glx = std::make_unique<Glx>();
+    glx->display = display;
+    glx->window = wm.info.x11.window;
+    glx->copySubBuffer = copySubBuffer;
+    log("render",
+        std::string("OpenGL in software (") + glRenderer + "): the window shows each frame's changes only");
+    return std::unique_ptr<PartialPresent>(new PartialPresent(std::move(glx)));
+}
+
+void PartialPresent::show(SDL_Renderer* renderer, const std::vector<SDL_Rect>& rects) {
+    SDL_RenderFlush(renderer);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    // GL counts rows from the bottom.
+    for (const SDL_Rect& r : rects)
+        glx_->copySubBuffer(glx_->display, glx_->window, r.x, h - r.y - r.h, r.w, r.h);
+    // What the copies sent may otherwise wait in Xlib's queue until the next frame polls for events.
+    XFlush(glx_->display);
+}
+
+#else
+
+struct PartialPresent::Glx {};
+
+std::unique_ptr<PartialPresent> PartialPresent::forWindow(SDL_Window*, SDL_Renderer*) {
+    return nullptr;
+}
+
+void PartialPresent::show(SDL_Renderer*, const std::vector<SDL_Rect>&) {}
+
+#endif
+
+PartialPresent::PartialPresent(std::unique_ptr<Glx> glx) : glx_(std::move(glx)) {}
+
+PartialPresent::~PartialPresent() = default;
+
+} // namespace engine::sdl
