@@ -12,8 +12,9 @@ class SdlAudioPlayer;
 class SdlRenderer;
 
 /// The game in a desktop window through SDL: a resizable 1096 x 640 window (F11 toggles full screen) drawn
-/// with vsync, mouse and first finger as the touch, Escape and the Android back key as back, minimising as
-/// background, sound through SDL_mixer, links opened with the system.
+/// with vsync (where OpenGL draws in software, only each frame's changes, shown without swapping), mouse and
+/// first finger as the touch, Escape and the Android back key as back, minimising as background, sound
+/// through SDL_mixer, links opened with the system.
 class WindowHost : public Host {
 public:
     WindowHost();
