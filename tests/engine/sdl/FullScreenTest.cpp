@@ -1,7 +1,8 @@
 // F11 on an X display with no window manager (a bare X server, a kiosk): the picture fills the window and a
 // touch lands on what is drawn there, in full screen and back. Runs the window on an Xvfb of its own, driven
 // by synthetic SDL events from inside the game's time, as the recording test does.
-#include "XWindowSize.h"
+#include "OwnXvfb.h"
+#include "XServerView.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
@@ -9,8 +10,6 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -19,41 +18,6 @@
 #include <vector>
 
 namespace {
-
-/// An X server of the test's own, with no window manager, on a free display number.
-class Xvfb {
-public:
-    Xvfb() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten",
-                   "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        if (!number.empty()) display_ = ":" + number;
-    }
-    ~Xvfb() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 /// What the window looked like at one moment, and where a tap at the middle of what X shows arrived.
 struct Look {
@@ -143,7 +107,7 @@ TEST(FullScreen, WithoutAWindowManagerThePictureFillsTheWindowAndTapsLandOnIt) {
 #ifndef FURBELLIA_X11
     GTEST_SKIP() << "built without X11";
 #endif
-    Xvfb server;
+    OwnXvfb server;
     ASSERT_FALSE(server.display().empty()) << "Xvfb could not be started (scripts/setup --with-test-tools)";
     TapApplication app;
     looks.clear();

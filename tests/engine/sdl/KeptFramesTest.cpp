@@ -229,3 +229,34 @@ TEST_P(KeptFrames, APageTurnFromAStillScreenTakesTheKeptFrameAsItsPage) {
         EXPECT_LE(frameDifference(), software_ ? 0 : 1) << "frame " << f;
     }
 }
+
+TEST_P(KeptFrames, AWindowThatKeepsItsPixelsIsDrawnOnlyWhereAFrameChanged) {
+    const bool windowKept = std::get<1>(GetParam());
+    auto scene = screenOverBack("One moving");
+    auto* moving = scene->addChild(engine::Sprite::create("box.png"));
+    moving->setPosition(300, 200);
+    moving->runAction(engine::MoveBy::create(1, {120, 0}));
+    headless_.runScene(std::move(scene));
+    const long long whole = 1096LL * 640;
+    auto changed = [&] { return engine::sdl::DrawList::area(renderer_->windowChanged()); };
+    headless_.advanceFrames(1);
+    EXPECT_EQ(frameDifference(), 0);
+    EXPECT_EQ(changed(), whole) << "the first frame draws all of the window";
+    // So does the next: with nothing to compare with, the first frame went over the kept frame, and the next
+    // is kept, so where the kept part ends moved.
+    headless_.advanceFrames(1);
+    EXPECT_EQ(frameDifference(), 0);
+    for (int f = 0; f < 5; ++f) {
+        headless_.advanceFrames(1);
+        EXPECT_EQ(frameDifference(), 0);
+        // The picture moves 2 points a frame: its rectangles then and now.
+        if (windowKept)
+            EXPECT_LT(changed(), whole / 50) << "frame " << f;
+        else
+            EXPECT_EQ(changed(), whole) << "frame " << f;
+    }
+    renderer_->windowLost();
+    headless_.advanceFrames(1);
+    EXPECT_EQ(frameDifference(), 0);
+    EXPECT_EQ(changed(), whole) << "after the window's pixels may have gone";
+}

@@ -1,0 +1,133 @@
+// Where OpenGL draws in software, the window shows each frame's changed rectangles instead of swapping, and
+// what the X server shows must be exactly the frame: a picture slides over a background and comes to rest,
+// and the window's pixels, read from the X server, are those of the same frame captured whole. Runs the
+// window on an Xvfb of its own.
+#include "OwnXvfb.h"
+#include "XServerView.h"
+#include "engine/actions/Actions.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/sdl/DesktopMain.h"
+#include "engine/sdl/LeakChecked.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// What the X server showed once the picture had come to rest.
+std::vector<std::uint8_t> shown;
+int shownWidth = 0, shownHeight = 0;
+
+SDL_Window* theWindow() {
+    for (Uint32 id = 1; id < 1000; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+    return nullptr;
+}
+
+class SlideApplication : public engine::Application {
+public:
+    bool applicationDidFinishLaunching() override {
+        using namespace engine;
+        auto scene = Scene::create("Slide");
+        auto* back = scene->addChild(Sprite::create("back.png"), -1);
+        back->setPosition(548, 320);
+        back->setScale(1096 / 64.0f, 640 / 64.0f);
+        // Small changes each frame, all over the window: the parts shown are the frames' changed rectangles.
+        auto* sliding = scene->addChild(Sprite::create("box.png"));
+        sliding->setPosition(100, 120);
+        sliding->runAction(MoveBy::create(0.8f, {850, 380}));
+        auto* turning = scene->addChild(Sprite::create("box.png"));
+        turning->setPosition(800, 150);
+        turning->runAction(RotateBy::create(0.9f, 200));
+        scene->schedule(
+            [](float) {
+                if (shown.empty()) xWindowPixels(theWindow(), shown, shownWidth, shownHeight);
+            },
+            1.6f, "look");
+        Director::getInstance()->runWithScene(std::move(scene));
+        return true;
+    }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+};
+
+TEST(WindowShowsChanges, WhatTheXServerShowsIsTheFrameDrawnWhole) {
+#ifndef FURBELLIA_X11
+    GTEST_SKIP() << "built without X11";
+#endif
+    // Mesa's GL driver leaks a few kilobytes by itself, which the leak checker would blame on the test.
+    if (engine::sdl::kLeakChecked) GTEST_SKIP() << "GL is not leak-checked";
+    OwnXvfb server;
+    ASSERT_FALSE(server.display().empty()) << "Xvfb could not be started (scripts/setup --with-test-tools)";
+    SlideApplication app;
+    shown.clear();
+    setenv("DISPLAY", server.display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // No session bus on a bare X server (see FullScreenTest).
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+    const fs::path dir = fs::temp_directory_path() / ("furbellia-window-changes-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "still.txt") << "at 1.5 capture still.png\n";
+    std::vector<std::string> args = {"furbellia",
+                                     "--assets",
+                                     std::string(FURBELLIA_SOURCE_DIR) + "/tests/engine/sdl/data",
+                                     "--store",
+                                     (dir / "store.sqlite").string(),
+                                     "--script",
+                                     (dir / "still.txt").string(),
+                                     "--capture",
+                                     dir.string(),
+                                     "--until",
+                                     "2"};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    testing::internal::CaptureStderr();
+    int status = engine::sdl::runDesktop(static_cast<int>(argv.size()), argv.data());
+    const std::string log = testing::internal::GetCapturedStderr();
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    SDL_Surface* loaded = IMG_Load((dir / "still.png").string().c_str());
+    SDL_Surface* whole = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    if (loaded) SDL_FreeSurface(loaded);
+    fs::remove_all(dir);
+    ASSERT_EQ(status, 0) << log;
+    if (log.find("the window shows each frame's changes only") == std::string::npos) {
+        if (whole) SDL_FreeSurface(whole);
+        GTEST_SKIP() << "the window swaps here (OpenGL is not drawn in software): " << log;
+    }
+    ASSERT_NE(whole, nullptr) << "no capture";
+    ASSERT_EQ(shownWidth, whole->w);
+    ASSERT_EQ(shownHeight, whole->h);
+    int worst = 0, differing = 0;
+    for (int y = 0; y < whole->h; ++y) {
+        const auto* a = &shown[static_cast<size_t>(y) * shownWidth * 4];
+        const auto* b = static_cast<const std::uint8_t*>(whole->pixels) + y * whole->pitch;
+        bool rowDiffers = false;
+        for (int x = 0; x < shownWidth * 4; ++x)
+            if (x % 4 != 3 && a[x] != b[x]) {
+                worst = std::max(worst, std::abs(a[x] - b[x]));
+                rowDiffers = true;
+            }
+        differing += rowDiffers;
+    }
+    SDL_FreeSurface(whole);
+    EXPECT_EQ(worst, 0) << differing << " rows of the window differ from the frame drawn whole";
+}
+
+} // namespace
