@@ -64,15 +64,27 @@ std::unique_ptr<PartialPresent> PartialPresent::forWindow(SDL_Window* window, SD
     return std::unique_ptr<PartialPresent>(new PartialPresent(std::move(glx)));
 }
 
-void PartialPresent::show(SDL_Renderer* renderer, const std::vector<SDL_Rect>& rects) {
-    SDL_RenderFlush(renderer);
+bool PartialPresent::show(SDL_Renderer* renderer, const std::vector<SDL_Rect>& rects) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
-    // GL counts rows from the bottom.
-    for (const SDL_Rect& r : rects)
-        glx_->copySubBuffer(glx_->display, glx_->window, r.x, h - r.y - r.h, r.w, r.h);
+    if (w != width_ || h != height_) {
+        // Mesa learns the window's new size at a swap: until then its back buffer keeps the old one, and a
+        // copy beyond it is an X error, which ends the program.
+        width_ = w, height_ = h;
+        SDL_RenderPresent(renderer);
+        return false;
+    }
+    SDL_RenderFlush(renderer);
+    const SDL_Rect all{0, 0, w, h};
+    for (const SDL_Rect& r : rects) {
+        SDL_Rect part;
+        // GL counts rows from the bottom.
+        if (SDL_IntersectRect(&r, &all, &part))
+            glx_->copySubBuffer(glx_->display, glx_->window, part.x, h - part.y - part.h, part.w, part.h);
+    }
     // What the copies sent may otherwise wait in Xlib's queue until the next frame polls for events.
     XFlush(glx_->display);
+    return true;
 }
 
 #else
@@ -83,7 +95,10 @@ std::unique_ptr<PartialPresent> PartialPresent::forWindow(SDL_Window*, SDL_Rende
     return nullptr;
 }
 
-void PartialPresent::show(SDL_Renderer*, const std::vector<SDL_Rect>&) {}
+bool PartialPresent::show(SDL_Renderer* renderer, const std::vector<SDL_Rect>&) {
+    SDL_RenderPresent(renderer);
+    return false;
+}
 
 #endif
 

@@ -19,12 +19,16 @@ public:
     ~PartialPresent();
 
     /// Draws what `renderer` has queued and shows `rects` of it (in the window's pixels, top left first).
-    void show(SDL_Renderer* renderer, const std::vector<SDL_Rect>& rects);
+    /// False when the window has a new size: the frame is swapped instead, the back buffer is undefined, and
+    /// the next frame must draw all of the window.
+    bool show(SDL_Renderer* renderer, const std::vector<SDL_Rect>& rects);
 
 private:
     struct Glx;
     explicit PartialPresent(std::unique_ptr<Glx> glx);
     std::unique_ptr<Glx> glx_;
+    /// The window's size in pixels when it was last swapped.
+    int width_ = 0, height_ = 0;
 };
 
 } // namespace engine::sdl

@@ -261,10 +261,10 @@ Renderer* WindowHost::beginFrame() {
 
 void WindowHost::present() {
     renderer_->endFrame();
-    if (partialPresent_)
-        partialPresent_->show(sdlRenderer_, renderer_->windowChanged());
-    else
+    if (!partialPresent_)
         SDL_RenderPresent(sdlRenderer_);
+    else if (!partialPresent_->show(sdlRenderer_, renderer_->windowChanged()))
+        renderer_->windowLost();
     // The sound device opens once the first frame shows: a sound server can take longer than a frame to
     // answer, and the music that asked for it at launch starts then.
     if (SdlAudioPlayer* audio = std::exchange(audioToOpen_, nullptr)) audio->openDevice();

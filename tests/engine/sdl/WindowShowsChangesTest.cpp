@@ -1,7 +1,7 @@
 // Where OpenGL draws in software, the window shows each frame's changed rectangles instead of swapping, and
-// what the X server shows must be exactly the frame: a picture slides over a background and comes to rest,
-// and the window's pixels, read from the X server, are those of the same frame captured whole. Runs the
-// window on an Xvfb of its own.
+// what the X server shows must be exactly the frame: pictures move over a background while the window goes
+// to full screen and back (its pixels lost each time) and come to rest, and the window's pixels, read from
+// the X server, are those of the same frame captured whole. Runs the window on an Xvfb of its own.
 #include "OwnXvfb.h"
 #include "XServerView.h"
 #include "engine/actions/Actions.h"
@@ -32,6 +32,15 @@ namespace fs = std::filesystem;
 std::vector<std::uint8_t> shown;
 int shownWidth = 0, shownHeight = 0;
 
+void pushKey(SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    SDL_PushEvent(&e);
+}
+
 SDL_Window* theWindow() {
     for (Uint32 id = 1; id < 1000; ++id)
         if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
@@ -49,15 +58,19 @@ public:
         // Small changes each frame, all over the window: the parts shown are the frames' changed rectangles.
         auto* sliding = scene->addChild(Sprite::create("box.png"));
         sliding->setPosition(100, 120);
-        sliding->runAction(MoveBy::create(0.8f, {850, 380}));
+        sliding->runAction(MoveBy::create(1.4f, {850, 380}));
         auto* turning = scene->addChild(Sprite::create("box.png"));
         turning->setPosition(800, 150);
-        turning->runAction(RotateBy::create(0.9f, 200));
+        turning->runAction(RotateBy::create(1.5f, 200));
+        // F11 and F11 again while they move (no window manager: the window is laid over the display and given
+        // back its place and size), then a look once they rest.
         scene->schedule(
             [](float) {
-                if (shown.empty()) xWindowPixels(theWindow(), shown, shownWidth, shownHeight);
+                static int ticks = 0;
+                if (++ticks == 1 || ticks == 3) pushKey(SDLK_F11);
+                if (ticks == 6 && shown.empty()) xWindowPixels(theWindow(), shown, shownWidth, shownHeight);
             },
-            1.6f, "look");
+            0.4f, "steps");
         Director::getInstance()->runWithScene(std::move(scene));
         return true;
     }
@@ -82,7 +95,7 @@ TEST(WindowShowsChanges, WhatTheXServerShowsIsTheFrameDrawnWhole) {
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
     const fs::path dir = fs::temp_directory_path() / ("furbellia-window-changes-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    std::ofstream(dir / "still.txt") << "at 1.5 capture still.png\n";
+    std::ofstream(dir / "still.txt") << "at 2.3 capture still.png\n";
     std::vector<std::string> args = {"furbellia",
                                      "--assets",
                                      std::string(FURBELLIA_SOURCE_DIR) + "/tests/engine/sdl/data",
@@ -93,7 +106,7 @@ TEST(WindowShowsChanges, WhatTheXServerShowsIsTheFrameDrawnWhole) {
                                      "--capture",
                                      dir.string(),
                                      "--until",
-                                     "2"};
+                                     "2.6"};
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -112,6 +125,7 @@ TEST(WindowShowsChanges, WhatTheXServerShowsIsTheFrameDrawnWhole) {
         GTEST_SKIP() << "the window swaps here (OpenGL is not drawn in software): " << log;
     }
     ASSERT_NE(whole, nullptr) << "no capture";
+    ASSERT_FALSE(shown.empty()) << "the window could not be read";
     ASSERT_EQ(shownWidth, whole->w);
     ASSERT_EQ(shownHeight, whole->h);
     int worst = 0, differing = 0;
