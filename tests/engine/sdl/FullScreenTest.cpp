@@ -2,6 +2,7 @@
 // touch lands on what is drawn there, in full screen and back. Runs the window on an Xvfb of its own, driven
 // by synthetic SDL events from inside the game's time, as the recording test does.
 #include "OwnXvfb.h"
+#include "WindowInTest.h"
 #include "XServerView.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Director.h"
@@ -26,21 +27,6 @@ struct Look {
     engine::Vec2 tapped{-1, -1};         // design point of the tap at the middle of the X window
 };
 std::vector<Look> looks;
-
-SDL_Window* theWindow() {
-    for (Uint32 id = 1; id < 1000; ++id)
-        if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
-    return nullptr;
-}
-
-void pushKey(SDL_Keycode key) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = key;
-    SDL_PushEvent(&e);
-    e.type = SDL_KEYUP;
-    SDL_PushEvent(&e);
-}
 
 /// Measures the window and taps the middle of what the X server shows.
 void lookAndTap() {

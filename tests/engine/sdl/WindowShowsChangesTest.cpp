@@ -3,6 +3,7 @@
 // to full screen and back (its pixels lost each time) and come to rest, and the window's pixels, read from
 // the X server, are those of the same frame captured whole. Runs the window on an Xvfb of its own.
 #include "OwnXvfb.h"
+#include "WindowInTest.h"
 #include "XServerView.h"
 #include "engine/actions/Actions.h"
 #include "engine/runtime/Application.h"
@@ -31,21 +32,6 @@ namespace fs = std::filesystem;
 /// What the X server showed once the picture had come to rest.
 std::vector<std::uint8_t> shown;
 int shownWidth = 0, shownHeight = 0;
-
-void pushKey(SDL_Keycode key) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = key;
-    SDL_PushEvent(&e);
-    e.type = SDL_KEYUP;
-    SDL_PushEvent(&e);
-}
-
-SDL_Window* theWindow() {
-    for (Uint32 id = 1; id < 1000; ++id)
-        if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
-    return nullptr;
-}
 
 class SlideApplication : public engine::Application {
 public:
