@@ -20,6 +20,8 @@ struct PartialPresent::Glx {
     Display* display = nullptr;
     ::Window window = 0;
     CopySubBuffer copySubBuffer = nullptr;
+    /// The window's size in pixels when it was last swapped.
+    int width = 0, height = 0;
 };
 
 namespace {
@@ -67,10 +69,10 @@ std::unique_ptr<PartialPresent> PartialPresent::forWindow(SDL_Window* window, SD
 bool PartialPresent::show(SDL_Renderer* renderer, const std::vector<SDL_Rect>& rects) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
-    if (w != width_ || h != height_) {
+    if (w != glx_->width || h != glx_->height) {
         // Mesa learns the window's new size at a swap: until then its back buffer keeps the old one, and a
         // copy beyond it is an X error, which ends the program.
-        width_ = w, height_ = h;
+        glx_->width = w, glx_->height = h;
         SDL_RenderPresent(renderer);
         return false;
     }

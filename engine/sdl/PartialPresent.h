@@ -27,8 +27,6 @@ private:
     struct Glx;
     explicit PartialPresent(std::unique_ptr<Glx> glx);
     std::unique_ptr<Glx> glx_;
-    /// The window's size in pixels when it was last swapped.
-    int width_ = 0, height_ = 0;
 };
 
 } // namespace engine::sdl
