@@ -26,6 +26,14 @@ struct PartialPresent::Glx {
 
 namespace {
 
+/// Set when a copy failed: its error reached the handler below instead of Xlib's, which ends the program.
+bool copyFailed = false;
+
+int noteCopyFailed(Display*, XErrorEvent*) {
+    copyFailed = true;
+    return 0;
+}
+
 /// Mesa's rasterisers that run on the CPU.
 bool drawsInSoftware(const char* glRenderer) {
     if (!glRenderer) return false;
@@ -78,14 +86,24 @@ bool PartialPresent::show(SDL_Renderer* renderer, const std::vector<SDL_Rect>& r
     }
     SDL_RenderFlush(renderer);
     const SDL_Rect all{0, 0, w, h};
+    // The window may have shrunk since Mesa last learnt its size, before SDL hears of it (while the player
+    // drags its edge): a copy then reaches past the back buffer. Its error is waited for here, and the next
+    // frame is swapped and drawn whole instead.
+    copyFailed = false;
+    XErrorHandler previous = XSetErrorHandler(&noteCopyFailed);
     for (const SDL_Rect& r : rects) {
         SDL_Rect part;
         // GL counts rows from the bottom.
         if (SDL_IntersectRect(&r, &all, &part))
             glx_->copySubBuffer(glx_->display, glx_->window, part.x, h - part.y - part.h, part.w, part.h);
     }
-    // What the copies sent may otherwise wait in Xlib's queue until the next frame polls for events.
-    XFlush(glx_->display);
+    XSync(glx_->display, False);
+    XSetErrorHandler(previous);
+    if (copyFailed) {
+        log("render", "a part of the frame could not be shown (the window's size changed): showing it whole");
+        glx_->width = glx_->height = 0;
+        return false;
+    }
     return true;
 }
 
