@@ -71,8 +71,8 @@ std::unique_ptr<engine::Scene> busyScene(const std::string& name, float shift) {
 
 /// A picture half the screen wide sliding beneath a still one: so much changes that only what lies under the
 /// slider stays kept, and the still picture goes over it each frame, on a window that changes only in part.
-/// It moves by whole pixels: on the GL window an edge between two pixel centres may land a row apart from
-/// where it lands in a texture (what goes over the kept frame is drawn there), which is not what this checks.
+/// It moves by whole pixels: moving by fractions of one, the GL window's rows along its top and bottom edges
+/// came out a row apart from the capture's (with the window swapped too, so not from what this checks).
 std::unique_ptr<engine::Scene> slidingUnder() {
     using namespace engine;
     auto scene = screenOverBack("Sliding under");
