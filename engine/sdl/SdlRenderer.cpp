@@ -212,13 +212,6 @@ void SdlRenderer::endFrame() {
     const bool fresh = textures != texturesSeen_;
     texturesSeen_ = textures;
     size_t sceneEnd = std::min(overlayFrom_, mainList_.size());
-    // A window that holds the last frame changes where the whole list draws other pixels than the last
-    // frame's (a fresh frame may name textures made since at the addresses of destroyed ones).
-    const bool windowHoldsLast = windowKept_ && windowCurrent_ && !fresh && windowW_ == w && windowH_ == h;
-    if (windowHoldsLast)
-        windowChanged_ = DrawList::damage(lastScene_, lastScene_.size(), mainList_, mainList_.size());
-    else
-        changeWholeWindow();
     {
         // When what changed since the last frame covers most of it (a popup's shade fading in, a burst
         // over the whole screen), only what stays beneath is kept; the rest goes over it each frame, as a
@@ -227,6 +220,15 @@ void SdlRenderer::endFrame() {
         if (!fresh && DrawList::area(DrawList::damage(lastScene_, lastSceneEnd_, mainList_, whole)) >
                           static_cast<long long>(w) * h * 2 / 5)
             sceneEnd = DrawList::commonHead(lastScene_, lastSceneEnd_, mainList_, whole);
+        // A window that holds the last frame changes where the whole list draws other pixels than the last
+        // frame's (a fresh frame may name textures made since at the addresses of destroyed ones). It is
+        // drawn whole during a page turn, and when the split moves: a command drawn into the kept frame last
+        // time and onto the window now (or the other way) may round an edge apart.
+        if (windowKept_ && windowCurrent_ && !fresh && windowW_ == w && windowH_ == h &&
+            sceneEnd == windowSceneEnd_ && !pageTurning_)
+            windowChanged_ = DrawList::damage(lastScene_, lastScene_.size(), mainList_, mainList_.size());
+        else
+            changeWholeWindow();
         lastScene_ = mainList_;
         lastSceneEnd_ = whole;
     }
@@ -239,9 +241,6 @@ void SdlRenderer::endFrame() {
         changeWholeWindow();
         return;
     }
-    // A command drawn into the kept frame last time and onto the window now (or the other way) may round
-    // an edge apart: the window is drawn whole when the split moves.
-    if (sceneEnd != windowSceneEnd_ || pageTurning_) changeWholeWindow();
     if (pageTurning_)
         pageShown_.update(renderer_, pageTurn_.target(w, h), w, h, pageList_, pageList_.size(), fresh);
     frameShown_.update(renderer_, frame_, w, h, mainList_, sceneEnd, fresh);
