@@ -2,12 +2,12 @@
 
 #include "engine/base/Log.h"
 #include "engine/services/Trace.h"
+#include "tests/support/ProcessId.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -43,7 +43,7 @@ TEST(Services, EveryCallIsTracedWithTheVirtualTime) {
 
 TEST(Resources, PictureSizesFromHeadersAndMissingFilesReportedOnce) {
     HeadlessEngine engine;
-    fs::path dir = fs::temp_directory_path() / ("furbellia-res-" + std::to_string(getpid()));
+    fs::path dir = fs::temp_directory_path() / ("furbellia-res-" + std::to_string(testsupport::processId()));
     fs::create_directories(dir);
     auto write = [&](const std::string& name, const std::vector<unsigned char>& bytes) {
         std::ofstream(dir / name, std::ios::binary)

@@ -1,6 +1,7 @@
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Trace.h"
 #include "tests/support/HeldStoreLock.h"
+#include "tests/support/ProcessId.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -24,8 +25,9 @@ protected:
     fs::path dir;
     std::string file;
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("furbellia-store-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir =
+            fs::temp_directory_path() / ("furbellia-store-" + std::to_string(testsupport::processId()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         file = (dir / "save" / "store.db").string();
     }

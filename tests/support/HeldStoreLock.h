@@ -3,6 +3,7 @@
 // A saved store on disk whose writes can be made to fail the way they do on a device: another connection
 // holds the write lock for longer than the store waits for it.
 
+#include "ProcessId.h"
 #include "engine/services/KeyValueStore.h"
 
 #include <sqlite3.h>
@@ -11,7 +12,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 namespace testsupport {
 
@@ -22,7 +22,7 @@ public:
 
     explicit HeldStoreLock(const std::string& name)
         : dir_(std::filesystem::temp_directory_path() /
-               ("furbellia-held-" + std::to_string(::getpid()) + "-" + name)) {
+               ("furbellia-held-" + std::to_string(testsupport::processId()) + "-" + name)) {
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }

@@ -8,9 +8,9 @@
 #include "engine/services/Recording.h"
 #include "engine/services/Trace.h"
 #include "engine/testing/RecordingRenderer.h"
+#include "tests/support/ProcessId.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -22,7 +22,8 @@ namespace {
 constexpr double kStep = 1.0 / 60.0;
 
 std::string saveFolderForTests() {
-    return (std::filesystem::temp_directory_path() / ("furbellia-frame-loop-" + std::to_string(getpid())))
+    return (std::filesystem::temp_directory_path() /
+            ("furbellia-frame-loop-" + std::to_string(testsupport::processId())))
         .string();
 }
 

@@ -1,8 +1,8 @@
 #include "engine/automation/Options.h"
 #include "engine/automation/Script.h"
+#include "tests/support/ProcessId.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -165,7 +165,7 @@ TEST(AutomationScript, MalformedLinesAreNamedByNumber) {
 
 TEST(AutomationScript, RecordedLinesReplayOnTheirFrameWithTheSamePoints) {
     auto path = std::filesystem::temp_directory_path() /
-                ("furbellia-recorder-test-" + std::to_string(getpid()) + ".txt");
+                ("furbellia-recorder-test-" + std::to_string(testsupport::processId()) + ".txt");
     engine::automation::ScriptRecorder recorder;
     ASSERT_TRUE(recorder.open(path.string()));
     std::vector<ScriptStep> live;
@@ -208,7 +208,7 @@ TEST(AutomationScript, ARecordedHeaderReadsBackAsWritten) {
     const ScriptHeader cases[] = {full, emptySave, ScriptHeader{}};
     for (const auto& header : cases) {
         auto path = std::filesystem::temp_directory_path() /
-                    ("furbellia-header-test-" + std::to_string(getpid()) + ".txt");
+                    ("furbellia-header-test-" + std::to_string(testsupport::processId()) + ".txt");
         engine::automation::ScriptRecorder recorder;
         ASSERT_TRUE(recorder.open(path.string()));
         recorder.writeHeader(header);

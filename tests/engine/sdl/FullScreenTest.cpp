@@ -8,10 +8,10 @@
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/sdl/DesktopMain.h"
+#include "tests/support/ProcessId.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -104,8 +104,8 @@ TEST(FullScreen, WithoutAWindowManagerThePictureFillsTheWindowAndTapsLandOnIt) {
     // try to start a bus on the test's own X server (and leak doing so). None is what a bare X server has.
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
     setenv("FURBELLIA_RENDERER", "software", 1); // what is drawn does not matter, only where
-    auto store =
-        std::filesystem::temp_directory_path() / ("furbellia-fullscreen-" + std::to_string(getpid()));
+    auto store = std::filesystem::temp_directory_path() /
+                 ("furbellia-fullscreen-" + std::to_string(testsupport::processId()));
     std::vector<std::string> args = {
         "furbellia", "--assets",     std::string(FURBELLIA_SOURCE_DIR) + "/tests/engine/sdl/data",
         "--store",   store.string(), "--until",

@@ -9,11 +9,11 @@
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/services/Services.h"
 #include "engine/testing/HeadlessEngine.h"
+#include "tests/support/ProcessId.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -62,7 +62,7 @@ protected:
     /// Captures the engine's current frame and compares it with golden/NAME.
     void expectMatchesGolden(const std::string& name) {
         auto actual = std::filesystem::temp_directory_path() /
-                      ("furbellia-golden-" + std::to_string(getpid()) + "-" + name);
+                      ("furbellia-golden-" + std::to_string(testsupport::processId()) + "-" + name);
         ASSERT_TRUE(renderer_->capturePng([&] { engine::Director::getInstance()->drawScene(*renderer_); },
                                           actual.string()));
         auto reference = std::filesystem::path(kGolden) / name;

@@ -7,10 +7,10 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/Services.h"
+#include "tests/support/ProcessId.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -70,7 +70,7 @@ protected:
 
     // With the test's name too: WebAssembly test runs, side by side, all report one process id.
     std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("furbellia-headless-host-" + std::to_string(getpid()) + "-" +
+                                ("furbellia-headless-host-" + std::to_string(testsupport::processId()) + "-" +
                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
 };
 

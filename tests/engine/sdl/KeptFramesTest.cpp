@@ -12,11 +12,11 @@
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/services/Services.h"
 #include "engine/testing/HeadlessEngine.h"
+#include "tests/support/ProcessId.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -126,7 +126,7 @@ protected:
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::replace(name.begin(), name.end(), '/', '-');
         shot_ = std::filesystem::temp_directory_path() /
-                ("furbellia-kept-" + std::to_string(getpid()) + "-" + name + ".png");
+                ("furbellia-kept-" + std::to_string(testsupport::processId()) + "-" + name + ".png");
     }
     void TearDown() override {
         renderer_.reset();

@@ -9,11 +9,11 @@
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/services/Services.h"
 #include "engine/testing/HeadlessEngine.h"
+#include "tests/support/ProcessId.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -69,8 +69,9 @@ protected:
         sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
         ASSERT_NE(sdl_, nullptr) << SDL_GetError();
         // With the test's name too: WebAssembly test runs, side by side, all report one process id.
-        dir_ = fs::temp_directory_path() / ("furbellia-cache-" + std::to_string(getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ =
+            fs::temp_directory_path() / ("furbellia-cache-" + std::to_string(testsupport::processId()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
         writeCanvas(dir_ / "canvas.png");
         writeCanvas(dir_ / "other.png");

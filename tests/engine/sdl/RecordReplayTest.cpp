@@ -8,10 +8,10 @@
 #include "engine/services/Clock.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Services.h"
+#include "tests/support/ProcessId.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -143,8 +143,8 @@ std::vector<std::string> traceEvents(const std::filesystem::path& file) {
 
 TEST(RecordReplay, AWindowRecordingReplaysHeadlessToTheSameTrace) {
     TestApplication app;
-    auto dir =
-        std::filesystem::temp_directory_path() / ("furbellia-record-replay-" + std::to_string(getpid()));
+    auto dir = std::filesystem::temp_directory_path() /
+               ("furbellia-record-replay-" + std::to_string(testsupport::processId()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::string assets = std::string(FURBELLIA_SOURCE_DIR) + "/tests/engine/sdl/data";
@@ -192,8 +192,8 @@ TEST(RecordReplay, ARecordingKeepsItsStartAndReplaysTheSameOnAFreshStore) {
     // A window run over a save that matters (its values are read at launch), at another screen than the
     // launch's, on a fixed day and with the window's own seed; the replay names none of that.
     TestApplication app;
-    auto dir =
-        std::filesystem::temp_directory_path() / ("furbellia-record-start-" + std::to_string(getpid()));
+    auto dir = std::filesystem::temp_directory_path() /
+               ("furbellia-record-start-" + std::to_string(testsupport::processId()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::string assets = std::string(FURBELLIA_SOURCE_DIR) + "/tests/engine/sdl/data";

@@ -12,11 +12,11 @@
 #include "engine/scene/Sprite.h"
 #include "engine/sdl/DesktopMain.h"
 #include "engine/sdl/LeakChecked.h"
+#include "tests/support/ProcessId.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -79,7 +79,8 @@ TEST(WindowShowsChanges, WhatTheXServerShowsIsTheFrameDrawnWhole) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     // No session bus on a bare X server (see FullScreenTest).
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
-    const fs::path dir = fs::temp_directory_path() / ("furbellia-window-changes-" + std::to_string(getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("furbellia-window-changes-" + std::to_string(testsupport::processId()));
     fs::create_directories(dir);
     std::ofstream(dir / "still.txt") << "at 2.3 capture still.png\n";
     std::vector<std::string> args = {"furbellia",

@@ -2,8 +2,7 @@
 
 #include "engine/services/Services.h"
 #include "tests/support/HeldStoreLock.h"
-
-#include <unistd.h>
+#include "tests/support/ProcessId.h"
 
 #include <climits>
 #include <filesystem>
@@ -93,9 +92,9 @@ TEST_F(DressUpTest, FourPurchasesInARowEachFlyACoinAndShowUnlockedInTheNextScene
 }
 
 TEST_F(DressUpTest, APurchaseAndABankedGrantReachTheDiskInTheOrderThatNeverLosesCoins) {
-    const std::string file =
-        (std::filesystem::temp_directory_path() / ("furbellia_dressup_" + std::to_string(::getpid()) + ".db"))
-            .string();
+    const std::string file = (std::filesystem::temp_directory_path() /
+                              ("furbellia_dressup_" + std::to_string(testsupport::processId()) + ".db"))
+                                 .string();
     std::filesystem::remove(file);
     {
         auto disk = engine::openSqliteStore(file);
