@@ -81,7 +81,7 @@ int FrameLoop::start(const std::function<void()>& createApplication) {
     if (!options_.captureDir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(options_.captureDir, ec);
-        if (!std::filesystem::is_directory(options_.captureDir))
+        if (!std::filesystem::is_directory(options_.captureDir, ec))
             return usageError("option --capture: cannot make folder '" + options_.captureDir + "'");
         if (::access(options_.captureDir.c_str(), W_OK | X_OK) != 0)
             return usageError("option --capture: cannot write into folder '" + options_.captureDir + "'");

@@ -123,6 +123,7 @@ TEST(RunOutputs, OutputsThatCannotBeWrittenOrAScriptThatIsNoFileEndTheRunWithAFa
     const fs::path dir = scratch.path;
     ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
     fs::create_directory(dir / "folder");
+    fs::create_directory_symlink("loop", dir / "loop");
     std::ofstream(dir / "play.txt") << "at 0.5 tap 968 100\nat 0.6 capture shot.png\n";
     const std::string play = (dir / "play.txt").string();
     struct Case {
@@ -144,6 +145,10 @@ TEST(RunOutputs, OutputsThatCannotBeWrittenOrAScriptThatIsNoFileEndTheRunWithAFa
          {"--script", play, "--capture", "/proc/self"},
          -1,
          "/proc/self'"},
+        {"captures into a folder behind a link to itself",
+         {"--capture", (dir / "loop" / "shots").string()},
+         2,
+         "option --capture: cannot make folder '"},
         {"a script that is a folder",
          {"--script", (dir / "folder").string()},
          2,
