@@ -205,6 +205,7 @@ void SdlRenderer::endFrame() {
         frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
         frameW_ = w, frameH_ = h;
         frameShown_.forget();
+        windowCurrent_ = false;
         // Copied pixel for pixel onto the window.
         if (frame_) SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
     }
@@ -224,8 +225,7 @@ void SdlRenderer::endFrame() {
         // frame's (a fresh frame may name textures made since at the addresses of destroyed ones). It is
         // drawn whole during a page turn, and when the split moves: a command drawn into the kept frame last
         // time and onto the window now (or the other way) may round an edge apart.
-        if (windowKept_ && windowCurrent_ && !fresh && windowW_ == w && windowH_ == h &&
-            sceneEnd == windowSceneEnd_ && !pageTurning_)
+        if (windowKept_ && windowCurrent_ && !fresh && sceneEnd == windowSceneEnd_ && !pageTurning_)
             windowChanged_ = DrawList::damage(lastScene_, lastScene_.size(), mainList_, mainList_.size());
         else
             changeWholeWindow();
@@ -265,7 +265,6 @@ void SdlRenderer::endFrame() {
     // Drawn over by the page's curl, the window holds no frame the next can be compared with.
     windowCurrent_ = !pageTurning_;
     windowSceneEnd_ = sceneEnd;
-    windowW_ = w, windowH_ = h;
 }
 
 void SdlRenderer::showOnWindow(size_t sceneEnd) {

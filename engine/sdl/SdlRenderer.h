@@ -152,11 +152,11 @@ private:
     DrawList lastScene_;
     size_t lastSceneEnd_ = 0;
     /// A window that keeps its pixels: whether it holds the last frame (lastScene_ whole, split at
-    /// windowSceneEnd_, at windowW_ x windowH_), and where this frame changes it.
+    /// windowSceneEnd_, at the kept frame's size: a kept frame made for a new size makes it false), and where
+    /// this frame changes it.
     bool windowKept_ = false;
     bool windowCurrent_ = false;
     size_t windowSceneEnd_ = 0;
-    int windowW_ = 0, windowH_ = 0;
     std::vector<SDL_Rect> windowChanged_;
     uint64_t texturesSeen_ = 0;
     FrameCost cost_;
