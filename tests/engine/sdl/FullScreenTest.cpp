@@ -7,7 +7,6 @@
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/sdl/DesktopMain.h"
 #include "tests/support/ProcessId.h"
 
 #include <SDL.h>
@@ -97,26 +96,13 @@ TEST(FullScreen, WithoutAWindowManagerThePictureFillsTheWindowAndTapsLandOnIt) {
     ASSERT_FALSE(server.display().empty()) << "Xvfb could not be started (scripts/setup --with-test-tools)";
     TapApplication app;
     looks.clear();
-    setenv("DISPLAY", server.display().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // SDL asks the session bus about the screen saver and the input method; with no bus address libdbus would
-    // try to start a bus on the test's own X server (and leak doing so). None is what a bare X server has.
-    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
     setenv("FURBELLIA_RENDERER", "software", 1); // what is drawn does not matter, only where
     auto store = std::filesystem::temp_directory_path() /
                  ("furbellia-fullscreen-" + std::to_string(testsupport::processId()));
-    std::vector<std::string> args = {
-        "furbellia", "--assets",     std::string(FURBELLIA_SOURCE_DIR) + "/tests/engine/sdl/data",
-        "--store",   store.string(), "--until",
-        "4"};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    int status = engine::sdl::runDesktop(static_cast<int>(argv.size()), argv.data());
+    int status =
+        runDesktopOn(server, {"--assets", std::string(FURBELLIA_SOURCE_DIR) + "/tests/engine/sdl/data",
+                              "--store", store.string(), "--until", "4"});
     unsetenv("FURBELLIA_RENDERER");
-    unsetenv("SDL_VIDEODRIVER");
-    unsetenv("DBUS_SESSION_BUS_ADDRESS");
     std::filesystem::remove(store);
     ASSERT_EQ(status, 0);
     ASSERT_EQ(looks.size(), 2u);

@@ -1,10 +1,10 @@
 // A game played in the window (driven by synthetic SDL events under the offscreen video driver) and recorded
 // with --record replays headless to the same trace.
+#include "WindowInTest.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/SceneRegistry.h"
 #include "engine/scene/Scene.h"
-#include "engine/sdl/DesktopMain.h"
 #include "engine/services/Clock.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Services.h"
@@ -124,14 +124,6 @@ public:
     void applicationWillEnterForeground() override { engine::Director::getInstance()->startAnimation(); }
 };
 
-int run(std::vector<std::string> args) {
-    args.insert(args.begin(), "furbellia");
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    return engine::sdl::runDesktop(static_cast<int>(argv.size()), argv.data());
-}
-
 /// The trace without log lines (the window logs things a headless run has no reason to, such as audio).
 std::vector<std::string> traceEvents(const std::filesystem::path& file) {
     std::ifstream in(file);
@@ -153,17 +145,17 @@ TEST(RecordReplay, AWindowRecordingReplaysHeadlessToTheSameTrace) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("FURBELLIA_RENDERER", "software", 1); // what is drawn does not matter here
     injecting = true;
-    int windowStatus =
-        run({"--assets", assets, "--store", (dir / "window.sqlite").string(), "--record",
-             (dir / "played.txt").string(), "--trace", (dir / "window.jsonl").string(), "--until", "20"});
+    int windowStatus = runDesktopWith({"--assets", assets, "--store", (dir / "window.sqlite").string(),
+                                       "--record", (dir / "played.txt").string(), "--trace",
+                                       (dir / "window.jsonl").string(), "--until", "20"});
     injecting = false;
     ASSERT_EQ(windowStatus, 0);
     unsetenv("FURBELLIA_RENDERER");
     ASSERT_EQ(injected, playerInput().size()) << "the window run ended before all input was played";
 
-    int replayStatus =
-        run({"--headless", "--assets", assets, "--store", (dir / "replay.sqlite").string(), "--script",
-             (dir / "played.txt").string(), "--trace", (dir / "replay.jsonl").string()});
+    int replayStatus = runDesktopWith(
+        {"--headless", "--assets", assets, "--store", (dir / "replay.sqlite").string(), "--script",
+         (dir / "played.txt").string(), "--trace", (dir / "replay.jsonl").string()});
     ASSERT_EQ(replayStatus, 0);
 
     auto played = traceEvents(dir / "window.jsonl");
@@ -209,17 +201,19 @@ TEST(RecordReplay, ARecordingKeepsItsStartAndReplaysTheSameOnAFreshStore) {
     setenv("FURBELLIA_RENDERER", "software", 1);
     injected = 0;
     injecting = true;
-    int windowStatus = run({"--assets", assets, "--store", save.string(), "--start", "StartedScene", "--date",
-                            "2024-02-29", "--record", (dir / "played.txt").string(), "--trace",
-                            (dir / "window.jsonl").string(), "--until", "20"});
+    int windowStatus =
+        runDesktopWith({"--assets", assets, "--store", save.string(), "--start", "StartedScene", "--date",
+                        "2024-02-29", "--record", (dir / "played.txt").string(), "--trace",
+                        (dir / "window.jsonl").string(), "--until", "20"});
     injecting = false;
     unsetenv("FURBELLIA_RENDERER");
     ASSERT_EQ(windowStatus, 0);
     ASSERT_EQ(injected, playerInput().size()) << "the window run ended before all input was played";
 
     auto fresh = dir / "fresh.sqlite";
-    int replayStatus = run({"--headless", "--assets", assets, "--store", fresh.string(), "--script",
-                            (dir / "played.txt").string(), "--trace", (dir / "replay.jsonl").string()});
+    int replayStatus =
+        runDesktopWith({"--headless", "--assets", assets, "--store", fresh.string(), "--script",
+                        (dir / "played.txt").string(), "--trace", (dir / "replay.jsonl").string()});
     ASSERT_EQ(replayStatus, 0);
 
     auto played = traceEvents(dir / "window.jsonl");

@@ -1,6 +1,13 @@
 #pragma once
 
+#include "OwnXvfb.h"
+#include "engine/sdl/DesktopMain.h"
+
 #include <SDL.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 /// The window a test's game runs in (one at a time), or null.
 inline SDL_Window* theWindow() {
@@ -17,4 +24,27 @@ inline void pushKey(SDL_Keycode key) {
     SDL_PushEvent(&e);
     e.type = SDL_KEYUP;
     SDL_PushEvent(&e);
+}
+
+/// Runs the desktop game in this process as `furbellia ARGS...` would run it; its exit status.
+inline int runDesktopWith(std::vector<std::string> args) {
+    args.insert(args.begin(), "furbellia");
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    return engine::sdl::runDesktop(static_cast<int>(argv.size()), argv.data());
+}
+
+/// The same in a window on `server`, a bare X server, with SDL's silent sound device.
+inline int runDesktopOn(const OwnXvfb& server, std::vector<std::string> args) {
+    setenv("DISPLAY", server.display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // SDL asks the session bus about the screen saver and the input method; with no bus address libdbus would
+    // try to start a bus on the test's own X server (and leak doing so). None is what a bare X server has.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+    int status = runDesktopWith(std::move(args));
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    return status;
 }

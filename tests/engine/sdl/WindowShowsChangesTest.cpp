@@ -10,7 +10,6 @@
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/sdl/DesktopMain.h"
 #include "engine/sdl/LeakChecked.h"
 #include "tests/support/ProcessId.h"
 
@@ -74,34 +73,16 @@ TEST(WindowShowsChanges, WhatTheXServerShowsIsTheFrameDrawnWhole) {
     ASSERT_FALSE(server.display().empty()) << "Xvfb could not be started (scripts/setup --with-test-tools)";
     SlideApplication app;
     shown.clear();
-    setenv("DISPLAY", server.display().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // No session bus on a bare X server (see FullScreenTest).
-    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
     const fs::path dir =
         fs::temp_directory_path() / ("furbellia-window-changes-" + std::to_string(testsupport::processId()));
     fs::create_directories(dir);
     std::ofstream(dir / "still.txt") << "at 2.3 capture still.png\n";
-    std::vector<std::string> args = {"furbellia",
-                                     "--assets",
-                                     std::string(FURBELLIA_SOURCE_DIR) + "/tests/engine/sdl/data",
-                                     "--store",
-                                     (dir / "store.sqlite").string(),
-                                     "--script",
-                                     (dir / "still.txt").string(),
-                                     "--capture",
-                                     dir.string(),
-                                     "--until",
-                                     "2.6"};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
     testing::internal::CaptureStderr();
-    int status = engine::sdl::runDesktop(static_cast<int>(argv.size()), argv.data());
+    int status =
+        runDesktopOn(server, {"--assets", std::string(FURBELLIA_SOURCE_DIR) + "/tests/engine/sdl/data",
+                              "--store", (dir / "store.sqlite").string(), "--script",
+                              (dir / "still.txt").string(), "--capture", dir.string(), "--until", "2.6"});
     const std::string log = testing::internal::GetCapturedStderr();
-    unsetenv("SDL_VIDEODRIVER");
-    unsetenv("DBUS_SESSION_BUS_ADDRESS");
     SDL_Surface* loaded = IMG_Load((dir / "still.png").string().c_str());
     SDL_Surface* whole = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
     if (loaded) SDL_FreeSurface(loaded);
