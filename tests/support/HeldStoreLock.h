@@ -3,8 +3,8 @@
 // A saved store on disk whose writes can be made to fail the way they do on a device: another connection
 // holds the write lock for longer than the store waits for it.
 
-#include "ProcessId.h"
 #include "engine/services/KeyValueStore.h"
+#include "tests/support/ProcessId.h"
 
 #include <sqlite3.h>
 

@@ -10,13 +10,18 @@
 #ifdef FURBELLIA_X11
 namespace {
 
-bool xWindowOf(SDL_Window* window, Display*& display, ::Window& xWindow) {
+/// The X window behind `window` and its size as the X server has it, once the server has done what was asked.
+bool xWindowOf(SDL_Window* window, Display*& display, ::Window& xWindow, int& width, int& height) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
     display = info.info.x11.display;
     xWindow = info.info.x11.window;
     XSync(display, False);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, xWindow, &attributes)) return false;
+    width = attributes.width;
+    height = attributes.height;
     return true;
 }
 
@@ -30,12 +35,7 @@ bool xWindowSize(SDL_Window* window, int& width, int& height) {
 #else
     Display* display = nullptr;
     ::Window xWindow = 0;
-    if (!xWindowOf(window, display, xWindow)) return false;
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, xWindow, &attributes)) return false;
-    width = attributes.width;
-    height = attributes.height;
-    return true;
+    return xWindowOf(window, display, xWindow, width, height);
 #endif
 }
 
@@ -44,10 +44,9 @@ bool xWindowPixels(SDL_Window* window, std::vector<std::uint8_t>& rgba, int& wid
     (void)window, (void)rgba, (void)width, (void)height;
     return false;
 #else
-    if (!xWindowSize(window, width, height)) return false;
     Display* display = nullptr;
     ::Window xWindow = 0;
-    if (!xWindowOf(window, display, xWindow)) return false;
+    if (!xWindowOf(window, display, xWindow, width, height)) return false;
     XImage* image = XGetImage(display, xWindow, 0, 0, static_cast<unsigned>(width),
                               static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (!image) return false;
