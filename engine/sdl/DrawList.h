@@ -30,6 +30,10 @@ public:
     /// as a few rectangles (none when they draw the same).
     static std::vector<SDL_Rect> damage(const DrawList& before, size_t beforeEnd, const DrawList& now,
                                         size_t end);
+    /// Whether the two lists draw the same pixels, command for command.
+    static bool sameDrawing(const DrawList& a, const DrawList& b) {
+        return a.size() == b.size() && commonHead(a, a.size(), b, b.size()) == b.size();
+    }
     /// How many commands the two lists begin with alike.
     static size_t commonHead(const DrawList& before, size_t beforeEnd, const DrawList& now, size_t end);
     /// The pixels commands `from`..`to`-1 may touch (with `within`, in that rectangle), overlaps counted

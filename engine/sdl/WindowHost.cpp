@@ -261,7 +261,9 @@ Renderer* WindowHost::beginFrame() {
 
 void WindowHost::present() {
     renderer_->endFrame();
-    if (!partialPresent_)
+    if (renderer_->windowChanged().empty()) {
+        // Nothing changed: the window goes on showing the last frame.
+    } else if (!partialPresent_)
         SDL_RenderPresent(sdlRenderer_);
     else if (!partialPresent_->show(sdlRenderer_, renderer_->windowChanged()))
         renderer_->windowLost();

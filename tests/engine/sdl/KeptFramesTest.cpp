@@ -260,3 +260,37 @@ TEST_P(KeptFrames, AWindowThatKeepsItsPixelsIsDrawnOnlyWhereAFrameChanged) {
     EXPECT_EQ(frameDifference(), 0);
     EXPECT_EQ(changed(), whole) << "after the window's pixels may have gone";
 }
+
+TEST_P(KeptFrames, AFrameThatChangesNothingDrawsNothing) {
+    // Kept frames, and frames only compared with the last (the browser's canvas): one picture moves, then
+    // rests; once a frame draws just what the last drew, nothing is drawn or shown, and what the window
+    // holds is still the frame.
+    for (bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "kept frames" : "frames compared only");
+        renderer_->setRetained(kept);
+        renderer_->setUnchangedSkipped(!kept);
+        auto scene = screenOverBack(kept ? "Resting, kept" : "Resting, compared");
+        auto* moving = scene->addChild(engine::Sprite::create("box.png"));
+        moving->setPosition(300, 200);
+        moving->runAction(engine::MoveBy::create(0.1f, {30, 0}));
+        headless_.runScene(std::move(scene));
+        for (int f = 0; f < 3; ++f) {
+            headless_.advanceFrames(1);
+            EXPECT_EQ(frameDifference(), 0);
+            EXPECT_FALSE(renderer_->windowChanged().empty()) << "frame " << f << " moves";
+        }
+        headless_.advanceFrames(10);
+        EXPECT_EQ(frameDifference(), 0);
+        for (int f = 0; f < 3; ++f) {
+            headless_.advanceFrames(1);
+            EXPECT_EQ(frameDifference(), 0);
+            EXPECT_TRUE(renderer_->windowChanged().empty()) << "resting, frame " << f;
+            EXPECT_EQ(renderer_->lastFrameCost().redrawn + renderer_->lastFrameCost().shown, 0);
+        }
+        renderer_->windowLost();
+        headless_.advanceFrames(1);
+        EXPECT_EQ(frameDifference(), 0);
+        EXPECT_EQ(engine::sdl::DrawList::area(renderer_->windowChanged()), 1096LL * 640)
+            << "after the window's pixels may have gone";
+    }
+}
