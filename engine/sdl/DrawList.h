@@ -36,6 +36,10 @@ public:
     }
     /// How many commands the two lists begin with alike.
     static size_t commonHead(const DrawList& before, size_t beforeEnd, const DrawList& now, size_t end);
+    /// Whether the first of the first `end` commands that touches `r` sets every pixel of it whatever was
+    /// there before (an upright quad drawn without blending over all of `r`): clearing `r` first changes
+    /// nothing then.
+    bool overwrites(const SDL_Rect& r, size_t end) const;
     /// The pixels commands `from`..`to`-1 may touch (with `within`, in that rectangle), overlaps counted
     /// twice.
     long long coveredArea(size_t from, size_t to, const SDL_Rect* within = nullptr) const;
