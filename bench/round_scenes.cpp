@@ -209,6 +209,7 @@ void wholeRound(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl, bool prel
     std::map<std::string, std::vector<double>> times;
     std::map<std::string, Worst> worst;
     std::map<std::string, size_t> textureBytes;
+    std::map<std::string, double> sceneKilopixels, sceneCpu;
     std::vector<double> inOrder, cpu, kilopixels;
     const uint64_t frames = script->lastFrame() + 60;
     size_t next = 0, checked = 0, differing = 0;
@@ -245,6 +246,8 @@ void wholeRound(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl, bool prel
         cpu.push_back(lastFrameCpuMs);
         const auto& drawn = renderer.lastFrameCost();
         kilopixels.push_back(static_cast<double>(drawn.redrawn + drawn.over) / 1000);
+        sceneKilopixels[scene] += kilopixels.back();
+        sceneCpu[scene] += lastFrameCpuMs;
         if (listSlowerThan > 0 && ms > listSlowerThan) {
             const auto& cost = renderer.lastFrameCost();
             std::printf(
@@ -267,13 +270,17 @@ void wholeRound(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl, bool prel
     std::vector<double> all;
     std::printf("Frames of the cat's whole round (update + draw + read back), by running screen%s:\n",
                 preloaded ? ", every picture loaded beforehand" : "");
-    std::printf("  %-30s %7s %8s %8s %8s %5s %9s  %s\n", "screen", "frames", "median", "p99", "worst",
-                ">16.7", "textures", "worst at");
+    // "kpx" and "CPU": pixels drawn again or over the kept frame, and CPU time of every thread, a frame on
+    // average.
+    std::printf("  %-30s %7s %8s %8s %8s %5s %9s %6s %8s  %s\n", "screen", "frames", "median", "p99", "worst",
+                ">16.7", "textures", "kpx", "CPU", "worst at");
     for (const auto& [scene, v] : times) {
         all.insert(all.end(), v.begin(), v.end());
-        std::printf("  %-30s %7zu %6.2f ms %6.2f ms %6.2f ms %5td %5.1f MiB  %.2f s\n", scene.c_str(),
-                    v.size(), percentile(v, 0.5), percentile(v, 0.99), worst[scene].ms, over(v),
-                    static_cast<double>(textureBytes[scene]) / (1 << 20), worst[scene].t);
+        const double n = static_cast<double>(v.size());
+        std::printf("  %-30s %7zu %6.2f ms %6.2f ms %6.2f ms %5td %5.1f MiB %6.0f %5.2f ms  %.2f s\n",
+                    scene.c_str(), v.size(), percentile(v, 0.5), percentile(v, 0.99), worst[scene].ms, over(v),
+                    static_cast<double>(textureBytes[scene]) / (1 << 20), sceneKilopixels[scene] / n,
+                    sceneCpu[scene] / n, worst[scene].t);
     }
     std::printf("  %-30s %7zu %6.2f ms %6.2f ms %6.2f ms %5td\n", "all", all.size(), percentile(all, 0.5),
                 percentile(all, 0.99), percentile(all, 1.0), over(all));

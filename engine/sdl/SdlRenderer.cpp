@@ -318,6 +318,15 @@ void SdlRenderer::stopRecording() {
 void SdlRenderer::showOnWindow(size_t sceneEnd) {
     const SDL_Rect all{0, 0, width_, height_};
     if (windowChanged_.size() == 1 && SDL_RectEquals(&windowChanged_[0], &all)) {
+        if (Uint8 alpha = 0; sceneEnd + 1 == mainList_.size() && mainList_.isShade(sceneEnd, alpha)) {
+            // A fade's black layer over the kept frame is the kept frame darkened: one pass over the window
+            // instead of two (to the eye the same; a level apart here and there).
+            const Uint8 light = static_cast<Uint8>(255 - alpha);
+            SDL_SetTextureColorMod(frame_, light, light, light);
+            SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+            SDL_SetTextureColorMod(frame_, 255, 255, 255);
+            return;
+        }
         SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
         mainList_.replay(renderer_, sceneEnd, mainList_.size());
         return;

@@ -175,7 +175,9 @@ TEST_P(KeptFrames, EveryFrameHasThePixelsOfTheFrameDrawnWhole) {
     auto* director = engine::Director::getInstance();
     headless_.runScene(busyScene("First", 0));
     // The turning page's shadow and curl go over the kept frame straight onto the window, which the GL
-    // renderer draws upside down from a texture: a pixel along the fold may round one level apart there.
+    // renderer draws upside down from a texture: a pixel along the fold may round one level apart there. A
+    // fade's black layer is drawn as the kept frame darkened, which GL may round a level apart from blending
+    // black over it.
     struct Step {
         const char* what;
         int frames;
@@ -184,7 +186,7 @@ TEST_P(KeptFrames, EveryFrameHasThePixelsOfTheFrameDrawnWhole) {
     };
     const std::vector<Step> steps = {
         {"the first screen running", 40, 0, [] {}},
-        {"a fade to the second", 70, 0,
+        {"a fade to the second", 70, software_ ? 0 : 1,
          [&] { director->replaceScene(busyScene("Second", 120), engine::Transition::fade(1)); }},
         {"a page turn back to a first", 65, software_ ? 0 : 1,
          [&] { director->replaceScene(busyScene("First again", 40), engine::Transition::pageTurn(1)); }},
