@@ -4,8 +4,6 @@
 // own first on PATH, which writes down what it was asked to open.
 #include "OwnXvfb.h"
 #include "WindowInTest.h"
-#include "engine/runtime/Application.h"
-#include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Services.h"
 #include "tests/support/ProcessId.h"
@@ -40,20 +38,6 @@ public:
     }
 };
 
-class LinkApplication : public engine::Application {
-public:
-    bool applicationDidFinishLaunching() override {
-        auto scene = engine::Scene::create("LinkScene");
-        auto layer = std::make_unique<LinkLayer>();
-        layer->init();
-        scene->addChild(std::move(layer));
-        engine::Director::getInstance()->runWithScene(std::move(scene));
-        return true;
-    }
-    void applicationDidEnterBackground() override {}
-    void applicationWillEnterForeground() override {}
-};
-
 std::set<std::string> linesOf(const fs::path& file) {
     std::set<std::string> lines;
     std::ifstream in(file);
@@ -79,7 +63,7 @@ TEST(WindowLinks, StoreDeepLinksOpenTheStoresWebPageAndLinksWithoutOneOpenNothin
     setenv("PATH", (dir.string() + ":" + path).c_str(), 1);
     setenv("FURBELLIA_RENDERER", "software", 1);
 
-    LinkApplication app;
+    OneLayerApplication<LinkLayer> app;
     int status =
         runDesktopOn(server, {"--assets", std::string(FURBELLIA_SOURCE_DIR) + "/tests/engine/sdl/data",
                               "--store", (dir / "store.sqlite").string(), "--until", "1"});
