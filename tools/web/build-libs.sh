@@ -10,7 +10,7 @@ set -euo pipefail
 src=$(realpath "$1")
 prefix=$(realpath -m "$2")
 mkdir -p "$prefix/include" "$prefix/lib" "$prefix/logs"
-jobs=${FURBELLIA_WEB_JOBS:-$(nproc)}
+jobs=${FURBELLIA_WEB_JOBS:-8}
 cflags="-O2"
 
 # The one folder of a source package, by the name Debian gives it (e.g. libsdl2-2.26.5+dfsg).
