@@ -99,6 +99,7 @@ bool GrownUpGate::init() {
     closeButton = menu->addChild(MenuItemImage::create("c_btn_store_3.png", "c_btn_store_3_p.png", onPress));
     closeButton->setName("gateClose");
     closeButton->setPosition(kCloseAt);
+    menu->setName("gateKeypad");
     keypad = card->addChild(std::move(menu), 3);
 
     // While open, every touch the buttons do not take stops here, and so does the back key.
