@@ -448,6 +448,10 @@ struct Strategy {
     int mostLinks; // out of every 1000 gates
 };
 
+void PrintTo(const Strategy& s, std::ostream* out) {
+    *out << s.name;
+}
+
 class GateStrategy : public GateTest, public ::testing::WithParamInterface<Strategy> {};
 
 constexpr int kGates = 10000;
