@@ -40,10 +40,10 @@ public:
     /// The pop-in; the keys wait for its end, so they never pass over an opener on the way to their place.
     static constexpr double kPopInSeconds = 0.23;
 
-    static constexpr engine::Vec2 kWordsAt{425, 430};
-    static constexpr engine::Vec2 kHandsAt{160, 215};
+    static constexpr engine::Vec2 kWordsAt{425, 415};
+    static constexpr engine::Vec2 kHandsAt{160, 190};
     /// The typed digits, left to right.
-    static constexpr std::array<engine::Vec2, kDigits> kTypedAt{{{430, 215}, {560, 215}, {690, 215}}};
+    static constexpr std::array<engine::Vec2, kDigits> kTypedAt{{{430, 190}, {560, 190}, {690, 190}}};
     /// The keypad at the right of the card, two keys a row: 1 2, 3 4, 5 6, 7 8, 9 0.
     static constexpr float kKeyColumns[2] = {892, 1008};
     static constexpr float kKeyRows[5] = {458, 364, 270, 176, 82};

@@ -17,8 +17,8 @@ HAIR_GROWN, HAIR_CHILD = "#7A4A26", "#E8A040"
 # the gate (the popup's "Rate" ends at x 818), and the code in words, the typed digits and the picture at its left.
 CARD = (16, 16, 1064, 532)
 RIBBON_AT = (548, 548)
-WORDS_BOX = (40, 365, 770, 130)
-TYPED_AT = ((430, 215), (560, 215), (690, 215))
+WORDS_BOX = (40, 350, 770, 130)
+TYPED_AT = ((430, 190), (560, 190), (690, 190))
 SLOT_SIZE = (110, 120)
 KEYPAD_TRAY = (826, 30, 248, 482)
 HANDS_SIZE = 230
