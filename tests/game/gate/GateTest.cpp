@@ -186,8 +186,7 @@ TEST_F(GateTest, AWrongCodeTheCloseButtonOrTheBackKeyCloseItAndSendNothing) {
          [](GateTest& t) {
              t.eng().advance(gatetest::kSettle);
              const auto code = gatetest::gate(t.eng())->code();
-             for (int d :
-                  {code[0], code[1], (code[2] + 1) % 10 == code[0] ? (code[2] + 2) % 10 : (code[2] + 1) % 10})
+             for (int d : {code[0], code[1], (code[2] + 1) % 10}) // the last digit wrong
                  t.eng().tap(GrownUpGate::keyAt(d));
          },
          true},
