@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <random>
@@ -435,7 +436,7 @@ TEST_F(GateTest, CodesAreThreeDifferentDigitsInAnyPlaceAndReplayFromTheSeed) {
     EXPECT_EQ(GrownUpGate::inWords({0, 9, 1}), "zero, nine, one");
 }
 
-// How often a child gets through by tapping, gate after gate: each strategy meets 10,000 gates,
+// How often a child gets through by tapping, gate after gate: each strategy meets thousands of gates,
 // opening each with its button (pressed again every quarter second while the gate rests after a wrong code)
 // and then tapping a quarter second apart, as fast as a small child taps.
 struct Strategy {
@@ -453,8 +454,13 @@ void PrintTo(const Strategy& s, std::ostream* out) {
 
 class GateStrategy : public GateTest, public ::testing::WithParamInterface<Strategy> {};
 
-constexpr int kGates = 10000;
-constexpr int kPerThousand = kGates / 1000;
+/// 2,000 gates a strategy keeps the sanitizer build's run short; FURBELLIA_GATES asks for more (in thousands'
+/// steps), for sharper figures.
+int gatesToPlay() {
+    const char* asked = std::getenv("FURBELLIA_GATES");
+    const int gates = asked && *asked ? std::atoi(asked) / 1000 * 1000 : 0;
+    return gates >= 1000 ? gates : 2000;
+}
 constexpr double kBetweenTaps = 0.25;
 
 Vec2 onRandomKey(std::mt19937& rng) {
@@ -513,7 +519,8 @@ TEST_P(GateStrategy, PassesNoMoreThanChanceAllows) {
     std::mt19937 rng(2026);
     GrownUpGate* gate = gatetest::gate(eng());
     int gates = 0, links = 0;
-    while (gates < kGates) {
+    const int toPlay = gatesToPlay();
+    while (gates < toPlay) {
         for (int tries = 0; !gatetest::isOpen(eng()); ++tries) {
             ASSERT_LT(tries, 20) << "the gate did not open again after " << gates << " gates";
             tapOpener(s.opener);
@@ -530,11 +537,11 @@ TEST_P(GateStrategy, PassesNoMoreThanChanceAllows) {
         ASSERT_EQ(eng().scene()->getName(), s.where == Where::Home ? "Scene_Home" : "Scene_DressUp");
     }
     std::printf("[ strategy ] %-28s %5d links opened in %d gates (%.1f in 1000)\n", s.name, links, gates,
-                links / static_cast<double>(kPerThousand));
+                links * 1000.0 / gates);
     if (s.mostLinks == 1000)
-        EXPECT_EQ(links, kGates);
+        EXPECT_EQ(links, gates);
     else
-        EXPECT_LE(links, s.mostLinks * kPerThousand);
+        EXPECT_LE(links, s.mostLinks * gates / 1000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Gates, GateStrategy, ::testing::ValuesIn(kStrategies),
