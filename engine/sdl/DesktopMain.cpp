@@ -12,6 +12,8 @@
 
 #include <SDL.h>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace engine::sdl {
@@ -50,12 +52,16 @@ int runDesktop(int argc, char** argv, std::function<void()> createApplication) {
     }
     // Whatever store the run plays on, the window's real save is never an output's target: a headless run
     // keeps its store elsewhere, so the run's own check against its store would not see it.
+    std::error_code ec;
     automation::Options outputs = *options;
     outputs.scriptPath.clear();
     if (std::string why =
             automation::outputOverStore(outputs, automation::runStorePath({}, {}, desktopSaveFolder()));
         !why.empty())
         return usageError(why);
+    // Without its files the game would play a black screen to the end and exit as if all were well.
+    if (!options->assetsDir.empty() && !std::filesystem::is_directory(options->assetsDir, ec))
+        return usageError("option --assets: no assets folder at '" + options->assetsDir + "'");
     automation::Script script;
     if (!options->scriptPath.empty()) {
         std::vector<unsigned char> bytes;
