@@ -242,6 +242,13 @@ std::string integrityProblem(sqlite3* db, int& rc) {
 /// or types would read a balance saved as text as 0 and store every later value as text, so the game never
 /// works on it.
 std::string foreignTable(sqlite3* db) {
+    // A new file holds nothing yet; the game makes its table in it.
+    sqlite3_stmt* any = nullptr;
+    bool empty =
+        sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master LIMIT 1", -1, &any, nullptr) == SQLITE_OK &&
+        sqlite3_step(any) == SQLITE_DONE;
+    sqlite3_finalize(any);
+    if (empty) return {};
     struct Column {
         std::string name, type;
         bool notNull;
@@ -271,10 +278,11 @@ std::string foreignTable(sqlite3* db) {
     for (const Column& c : columns)
         shown += (shown.empty() ? "" : ", ") + c.name + (c.type.empty() ? "" : " " + c.type) +
                  (c.key ? " PRIMARY KEY" : "") + (c.notNull ? " NOT NULL" : "");
-    shown = "kv(" + shown + ")";
+    shown = columns.empty() ? "missing" : "kv(" + shown + ")";
     // Without a rowid a damaged file could not be rebuilt in the order its values were saved.
     sqlite3_stmt* rowid = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT rowid FROM kv LIMIT 0", -1, &rowid, nullptr) != SQLITE_OK) {
+    if (!columns.empty() &&
+        sqlite3_prepare_v2(db, "SELECT rowid FROM kv LIMIT 0", -1, &rowid, nullptr) != SQLITE_OK) {
         ours = false;
         shown += " WITHOUT ROWID";
     }
@@ -370,10 +378,6 @@ OpenResult tryOpen(const std::string& path, const std::string& shown, int busyTi
         return OpenResult::CannotOpen;
     }
     sqlite3_busy_timeout(db, busyTimeoutMs);
-    const char* setup = "PRAGMA journal_mode=WAL;"
-                        "PRAGMA synchronous=FULL;"
-                        "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL);";
-    rc = sqlite3_exec(db, setup, nullptr, nullptr, nullptr);
     // A damaged file shows here rather than in the middle of a game. A table scan is not enough: with a
     // damaged index every row still scans, but every lookup misses (0 coins, every item locked) and each new
     // value is written as a second row beside the old one.
@@ -387,12 +391,18 @@ OpenResult tryOpen(const std::string& path, const std::string& shown, int busyTi
     }
     if (rc == SQLITE_OK) problem = foreignTable(db);
     if (!problem.empty()) {
-        why = "its table is " + problem + ", not kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL)";
+        why = "its table kv is " + problem + ", not kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL)";
         unusable.foreign = true;
         rescued = wholeNumberRows(db, unusable.dropped);
         sqlite3_close(db);
         return OpenResult::NotAStore;
     }
+    // Only now is the file changed (to WAL, and its table made in a new one): what is moved aside above is
+    // kept as it was found.
+    const char* setup = "PRAGMA journal_mode=WAL;"
+                        "PRAGMA synchronous=FULL;"
+                        "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL);";
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, setup, nullptr, nullptr, nullptr);
     sqlite3_stmt* get = nullptr;
     sqlite3_stmt* put = nullptr;
     if (rc == SQLITE_OK)
@@ -490,13 +500,15 @@ std::string whyUnwritable(const ReachedFile& file) {
 std::unique_ptr<KeyValueStore> inMemory(const ReachedFile& file, const std::string& shown,
                                         const std::string& why, int busyTimeoutMs) {
     auto memory = std::make_unique<MemoryKeyValueStore>();
-    // Read as SQLite reads a store (its log included); where it cannot keep its index beside a read-only
-    // file, the file alone.
+    // The file alone where no log lies beside it, so reading leaves nothing beside a file the game does not
+    // write; else as SQLite reads a store, its log included (and the file alone where that cannot be done).
+    std::error_code ec;
+    const bool logBeside = fs::exists(file.path + "-wal", ec);
     if (!file.exists)
         log("store",
             "cannot write saved store " + shown + " (" + why + "); values are kept in memory for this run");
-    else if (readAllValues(file.path, false, busyTimeoutMs, *memory) ||
-             readAllValues(file.path, true, busyTimeoutMs, *memory))
+    else if (readAllValues(file.path, !logBeside, busyTimeoutMs, *memory) ||
+             (logBeside && readAllValues(file.path, true, busyTimeoutMs, *memory)))
         log("store", "cannot write saved store " + shown + " (" + why + "); playing with its " +
                          std::to_string(memory->values().size()) +
                          " saved values, changes are kept in memory for this run");
@@ -522,8 +534,8 @@ std::unique_ptr<KeyValueStore> openSqliteStore(const std::string& path, int busy
     auto memory = std::make_unique<MemoryKeyValueStore>();
     // SQLite would wait for ever reading a FIFO, and read a device as garbage it then moves aside.
     if (std::string kind = notARegularFile(file); !kind.empty()) {
-        log("store",
-            "saved store " + shown + " is " + kind + ", not a file; values are kept in memory for this run");
+        log("store", "saved store " + path + " is " + kind + (shown == path ? "" : " (" + file + ")") +
+                         ", not a file; values are kept in memory for this run");
         return memory;
     }
     const ReachedFile reached = reachFile(file);
