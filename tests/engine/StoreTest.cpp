@@ -632,8 +632,8 @@ TEST_F(StoreTest, AfterAChangeThatFailedPartWayTheNextSaveIsInTheFile) {
         testing::internal::GetCapturedStderr();
         fault.clear();
         // Saving works again: what is reported saved must be in the file after the store is closed.
-        ASSERT_TRUE(store->setIntegerForKey("coin", 170));
-        ASSERT_TRUE(store->setIntegersForKeys({{"dress1", 50}, {"coin", 120}}));
+        EXPECT_TRUE(store->setIntegerForKey("coin", 170));
+        EXPECT_TRUE(store->setIntegersForKeys({{"dress1", 50}, {"coin", 120}}));
     }
     auto store = openSqliteStore(file);
     EXPECT_EQ(store->getIntegerForKey("coin", -1), 120);
