@@ -271,7 +271,8 @@ TEST(StoreFaults, AStoreTheGameCannotWriteOrThatHasTwoNamesIsPlayedInMemoryFromI
         ASSERT_EQ(logs.size(), 1u) << "the store is reported once, at open";
         EXPECT_NE(logs[0].find("cannot write saved store " + path + " ("), std::string::npos) << logs[0];
         EXPECT_NE(logs[0].find(c.why), std::string::npos) << logs[0];
-        EXPECT_NE(logs[0].find("playing with its 3 saved values") // coin, cap2 and the day, std::string::npos) << logs[0];
+        EXPECT_NE(logs[0].find("playing with its 3 saved values"), std::string::npos)
+            << logs[0]; // and the day
         EXPECT_EQ(paidBalance, 120 + 50)
             << "the bonus is paid on top of the saved balance, which the game still reads";
         EXPECT_TRUE(folderContents(dir) == before) << "nothing in the save's folder is changed or added";
