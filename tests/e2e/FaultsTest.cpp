@@ -294,7 +294,7 @@ TEST(StoreFaults, ASecondCopyOfTheGamePlaysInMemoryAndTheFirstKeepsTheStoreUntil
     const Case cases[] = {
         {"one name", "store.sqlite", "store.sqlite"},
         {"a link, then the file", "link.sqlite", "store.sqlite"},
-        {"the file, then another spelling through a linked folder", "store.sqlite", "linked/./store.sqlite"},
+        {"the file, then a link to it through a linked folder", "store.sqlite", "linked/./link.sqlite"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -311,6 +311,16 @@ TEST(StoreFaults, ASecondCopyOfTheGamePlaysInMemoryAndTheFirstKeepsTheStoreUntil
                              "Scene_DailyBonus", "--until", "1000000", "--script",
                              (dir / "collect.txt").string(), "--trace", traceA});
         ASSERT_GT(first, 0);
+        // A failed check must not leave the first copy stopped for ever.
+        struct Ender {
+            pid_t pid;
+            void end() {
+                int status = 0;
+                if (pid > 0 && kill(pid, SIGKILL) == 0) waitpid(pid, &status, 0);
+                pid = 0;
+            }
+            ~Ender() { end(); }
+        } ender{first};
         auto collected = [&] {
             for (const auto& e : completeTraceLines(traceA))
                 if (e.ev == "sound" && e.str("file") == "m_click.mp3") return true;
@@ -347,8 +357,7 @@ TEST(StoreFaults, ASecondCopyOfTheGamePlaysInMemoryAndTheFirstKeepsTheStoreUntil
         expectSaved(saved);
 
         // Killed while it holds the store, the first copy leaves it free: the next launch saves again.
-        kill(first, SIGKILL);
-        waitpid(first, &status, 0);
+        ender.end();
         auto next = e2e::runGame({"--set", "coin=999", "--until", "0.1"}, "", secondPath);
         ASSERT_EQ(next.status, 0) << next.errors;
         EXPECT_TRUE(storeLogs(next).empty());
