@@ -489,8 +489,8 @@ bool readAllValues(const std::string& path, bool immutable, int busyTimeoutMs, M
 std::string whyUnwritable(const ReachedFile& file) {
     const std::string folder = fs::path(file.path).parent_path().string();
     if (file.exists && file.owner != ::geteuid()) return "it belongs to another user";
-    if (file.exists && ::eaccess(file.path.c_str(), W_OK) != 0) return "the file is read-only";
-    if (::eaccess(folder.c_str(), W_OK | X_OK) != 0)
+    if (file.exists && ::access(file.path.c_str(), W_OK) != 0) return "the file is read-only";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
         return errno == ENOENT || errno == ENOTDIR ? "there is no folder " + folder
                                                    : "its folder " + folder + " is read-only";
     return {};
