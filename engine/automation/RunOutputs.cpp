@@ -51,12 +51,6 @@ std::string KeptFiles::writtenOver(const std::string& path) const {
     return {};
 }
 
-bool isStoreFile(const std::string& path, const std::string& storePath) {
-    KeptFiles store;
-    store.addStore(storePath, "the saved game");
-    return !store.writtenOver(path).empty();
-}
-
 std::string outputOverStore(const Options& options, const std::string& storePath) {
     if (storePath.empty()) return {};
     KeptFiles store;

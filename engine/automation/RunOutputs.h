@@ -28,11 +28,6 @@ private:
     std::vector<Kept> kept_;
 };
 
-/// Whether `path` is the store at `storePath` or one of the files SQLite and the game keep beside it,
-/// whatever the spelling (relative, through links). Nothing is the store of a run without a store file
-/// (`storePath` empty).
-bool isStoreFile(const std::string& path, const std::string& storePath);
-
 /// Why the run's outputs would write over its saved game (`--trace`, `--record` or `--capture` reaching the
 /// store or a file beside it, which also covers the store naming one of them) or the store over its script,
 /// as a message for the command line naming both and the file they share; empty when they do not meet.

@@ -52,7 +52,6 @@ int runDesktop(int argc, char** argv, std::function<void()> createApplication) {
     }
     // Whatever store the run plays on, the window's real save is never an output's target: a headless run
     // keeps its store elsewhere, so the run's own check against its store would not see it.
-    std::error_code ec;
     automation::Options outputs = *options;
     outputs.scriptPath.clear();
     if (std::string why =
@@ -60,6 +59,7 @@ int runDesktop(int argc, char** argv, std::function<void()> createApplication) {
         !why.empty())
         return usageError(why);
     // Without its files the game would play a black screen to the end and exit as if all were well.
+    std::error_code ec;
     if (!options->assetsDir.empty() && !std::filesystem::is_directory(options->assetsDir, ec))
         return usageError("option --assets: no assets folder at '" + options->assetsDir + "'");
     automation::Script script;

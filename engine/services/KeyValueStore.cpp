@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -308,14 +309,14 @@ std::optional<int32_t> wholeNumber(sqlite3_stmt* row, int column) {
         return savedValue(row, column);
     case SQLITE_FLOAT: {
         const double v = sqlite3_column_double(row, column);
-        if (v != static_cast<double>(static_cast<int64_t>(v))) return std::nullopt;
+        if (std::isnan(v) || std::trunc(v) != v) return std::nullopt;
         return savedValue(row, column);
     }
     case SQLITE_TEXT: {
         auto text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
         const int size = sqlite3_column_bytes(row, column);
         const char *first = text, *last = text + size;
-        if (size > 0 && *first == '+') ++first;
+        if (size > 1 && first[0] == '+' && first[1] != '-') ++first;
         int64_t v = 0;
         auto [end, error] = std::from_chars(first, last, v);
         if (size == 0 || error != std::errc() || end != last) return std::nullopt;
@@ -358,7 +359,7 @@ KeyValues wholeNumberRows(sqlite3* db, size_t& dropped) {
 /// What a file that is no store of the game's holds.
 struct Unusable {
     std::string why;      // for the log
-    bool foreign = false; // a sound file whose table the game did not make, rather than a damaged one
+    bool foreign = false; // an undamaged file whose table the game did not make
     KeyValues rescued;    // the values that could still be read
     size_t dropped = 0;   // of a foreign table: the values that are no whole numbers
 };
