@@ -38,7 +38,7 @@ std::string bytesOf(const fs::path& p) {
 TEST(RunOutputs, AnOutputReachingTheSavedGameTheScriptOrAnotherOutputIsRefusedBeforeAnythingRuns) {
     struct Case {
         const char* name;
-        std::vector<std::string> args;  // besides --headless --assets; STORE, SCRIPT, LINK stand for files
+        std::vector<std::string> args;  // besides --headless --assets; STORE, SCRIPT, DIR: the files below
         std::vector<std::string> named; // what the message names: the option, both names, the file they share
         const char* kept;               // the file left as it was: STORE or SCRIPT
     };
