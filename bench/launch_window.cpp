@@ -5,11 +5,12 @@
 // the frame is presented, with its resident memory then and where the time went. Prints the median, the
 // fastest and the slowest of the runs.
 // Usage: bench_launch_window [--two-cores] [runs, default 15]
-//   --two-cores: the children run on cores 0 and 1 only, llvmpipe with two drawing threads
-//   (LP_NUM_THREADS=2), as on a small computer without a graphics card.
+//   --two-cores: the children run on two of the CPUs this process may use only, llvmpipe with two drawing
+//   threads (LP_NUM_THREADS=2), as on a small computer without a graphics card.
 // Sound goes to SDL's dummy device unless SDL_AUDIODRIVER names another.
 
 #include "app/NativeEntry.h"
+#include "bench/support/TwoCores.h"
 #include "engine/automation/Options.h"
 #include "engine/host/FrameLoop.h"
 #include "engine/sdl/WindowHost.h"
@@ -21,7 +22,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sched.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -123,17 +123,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (twoCores) {
-        cpu_set_t cores;
-        CPU_ZERO(&cores);
-        CPU_SET(0, &cores);
-        CPU_SET(1, &cores);
-        if (sched_setaffinity(0, sizeof cores, &cores) != 0) {
-            std::perror("two cores");
-            return 1;
-        }
-        setenv("LP_NUM_THREADS", "2", 1);
-    }
+    if (twoCores && !bench::pinToTwoCores()) return 1;
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         std::printf("no display: run it as xvfb-run -a %s\n", argv[0]);
         return 2;
@@ -165,7 +155,7 @@ int main(int argc, char** argv) {
     std::sort(times.begin(), times.end());
     std::sort(resident.begin(), resident.end());
     std::printf("process start to the first frame shown in a window (%s), %zu runs:\n",
-                twoCores ? "cores 0 and 1, LP_NUM_THREADS=2" : "every core", times.size());
+                twoCores ? "two cores, LP_NUM_THREADS=2" : "every core it may use", times.size());
     std::printf("  median %.1f ms, fastest %.1f ms, slowest %.1f ms; resident memory then %.1f MiB\n",
                 times[times.size() / 2], times.front(), times.back(),
                 static_cast<double>(resident[resident.size() / 2]) / 1024);

@@ -10,8 +10,8 @@
 // a 60 Hz frame has (16.7 ms), and the most picture texture memory kept at once while it ran.
 // Usage: bench_round_scenes [--two-cores] [--part round|preloaded|creation]... [runs of the creation measure,
 // default 5]
-//   --two-cores: runs as a small computer without a graphics card would: this process on cores 0 and 1
-//   only, and the software GL driver (llvmpipe) with two drawing threads (LP_NUM_THREADS=2).
+//   --two-cores: runs as a small computer without a graphics card would: this process on two of the CPUs
+//   it may use only, and the software GL driver (llvmpipe) with two drawing threads (LP_NUM_THREADS=2).
 //   --part: only the named parts (repeatable); all three by default.
 //   --whole-frames: every frame drawn whole, as before the window kept its frames.
 //   --swapped-window: the kept frame copied whole onto the window every frame, as on a window that swaps
@@ -23,6 +23,7 @@
 //   is compared with the same frame drawn whole, as a capture draws it; the largest difference is printed.
 
 #include "app/NativeEntry.h"
+#include "bench/support/TwoCores.h"
 #include "engine/automation/Script.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Director.h"
@@ -44,7 +45,6 @@
 #include <ctime>
 #include <fstream>
 #include <map>
-#include <sched.h>
 #include <set>
 #include <sstream>
 #include <string>
@@ -340,21 +340,6 @@ void creation(SDL_Renderer* sdl, int runs) {
     }
 }
 
-/// This process on cores 0 and 1 alone and llvmpipe drawing with two threads, as on a small computer. Must
-/// run before the GL driver starts its threads.
-bool pinToTwoCores() {
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    CPU_SET(0, &cores);
-    CPU_SET(1, &cores);
-    if (sched_setaffinity(0, sizeof cores, &cores) != 0) {
-        std::perror("two cores");
-        return false;
-    }
-    setenv("LP_NUM_THREADS", "2", 1);
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -385,7 +370,7 @@ int main(int argc, char** argv) {
         }
     }
     auto wanted = [&](const char* part) { return parts.empty() || parts.count(part) != 0; };
-    if (twoCores && !pinToTwoCores()) return 1;
+    if (twoCores && !bench::pinToTwoCores()) return 1;
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -404,7 +389,7 @@ int main(int argc, char** argv) {
     }
     SDL_RendererInfo info;
     SDL_GetRendererInfo(sdl, &info);
-    std::printf("renderer: %s%s\n\n", info.name, twoCores ? ", on cores 0 and 1 with LP_NUM_THREADS=2" : "");
+    std::printf("renderer: %s%s\n\n", info.name, twoCores ? ", on two cores with LP_NUM_THREADS=2" : "");
     if (wanted("round")) {
         engine::sdl::SdlRenderer renderer(sdl, {1096, 640});
         renderer.setRetained(keptFrames);

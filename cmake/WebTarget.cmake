@@ -2,9 +2,9 @@
 # scripts/web puts beside the page (web/). Only the frame-at-a-time host of engine/web drives it: no blocking
 # loop, so no ASYNCIFY.
 file(GLOB ENGINE_WEB_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/engine/web/*.cpp")
-list(FILTER ENGINE_WEB_SOURCES EXCLUDE REGEX "/(WebLinks|LibcRandom)\\.cpp$")
+list(FILTER ENGINE_WEB_SOURCES EXCLUDE REGEX "/LibcRandom\\.cpp$")
 add_executable(furbellia_web app/web_main.cpp ${ENGINE_WEB_SOURCES})
-target_link_libraries(furbellia_web PRIVATE game engine_sdl engine_web_links)
+target_link_libraries(furbellia_web PRIVATE game engine_sdl engine_web_random)
 set_target_properties(furbellia_web PROPERTIES OUTPUT_NAME furbellia SUFFIX ".js")
 set(web_link_options
     # Memory grows with the pictures in use; the save folder is IndexedDB through emscripten's IDBFS.

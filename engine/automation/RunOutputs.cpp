@@ -1,5 +1,7 @@
 #include "engine/automation/RunOutputs.h"
 
+#include "engine/base/ReachedFile.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -9,43 +11,91 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool samePlace(const std::string& a, const std::string& b) {
-    std::error_code ec;
-    if (fs::equivalent(a, b, ec) && !ec) return true; // both exist: hard links and links included
-    std::error_code ea, eb;
-    const fs::path ca = fs::weakly_canonical(a, ea), cb = fs::weakly_canonical(b, eb);
-    return !ea && !eb && ca == cb;
+const char* const kStoreSides[] = {"", "-wal", "-shm", "-journal", ".lock"};
+
+/// Whether writing `output` could change `kept`: the same file, unless that is something other than a
+/// regular file, which a write goes through rather than over (`/dev/null` as two outputs).
+bool meets(const ReachedFile& output, const ReachedFile& kept) {
+    return sameFile(output, kept) && (!kept.exists || kept.regular);
+}
+
+/// Whether `path` is a capture's name (NAME.png) in the --capture folder `captureDir`.
+bool isCaptureName(const std::string& path, const std::string& captureDir) {
+    if (captureDir.empty() || path.empty() || path == "-") return false;
+    const fs::path reached(reachFile(path).path);
+    return reached.extension() == ".png" && sameFile(reached.parent_path().string(), captureDir);
 }
 
 } // namespace
 
-bool isStoreFile(const std::string& path, const std::string& storePath) {
-    if (path.empty() || storePath.empty() || path == "-") return false;
-    for (const char* side : {"", "-wal", "-shm", "-journal", ".lock"})
-        if (samePlace(path, storePath + side)) return true;
-    return false;
+void KeptFiles::addStore(const std::string& storePath, const std::string& shown) {
+    if (storePath.empty()) return;
+    // The store's side files lie beside the file its name reaches, where SQLite and the lock make them.
+    const std::string file = reachFile(storePath).path;
+    for (const char* side : kStoreSides)
+        kept_.push_back({file + side, shown});
+}
+
+void KeptFiles::add(const std::string& path, const std::string& shown) {
+    if (path.empty() || path == "-") return;
+    kept_.push_back({path, shown});
+}
+
+std::string KeptFiles::writtenOver(const std::string& path) const {
+    if (path.empty() || path == "-") return {};
+    const ReachedFile output = reachFile(path);
+    for (const Kept& k : kept_) {
+        const ReachedFile kept = reachFile(k.path);
+        if (meets(output, kept)) return k.shown + " (both reach " + kept.path + ")";
+    }
+    return {};
 }
 
 std::string outputOverStore(const Options& options, const std::string& storePath) {
     if (storePath.empty()) return {};
+    KeptFiles store;
+    store.addStore(storePath, "the saved game '" + storePath + "'");
     const struct {
         const char* option;
         const std::string& path;
     } outputs[] = {
         {"--trace", options.tracePath}, {"--record", options.recordPath}, {"--capture", options.captureDir}};
     for (const auto& o : outputs)
-        if (isStoreFile(o.path, storePath))
-            return std::string("option ") + o.option + ": '" + o.path + "' is the saved game (" + storePath +
-                   "); it is not written over";
+        if (std::string over = store.writtenOver(o.path); !over.empty())
+            return std::string("option ") + o.option + ": '" + o.path + "' is " + over +
+                   "; it is not written over";
     // Every capture is a NAME.png in the capture folder, the last one end.png.
-    const fs::path store(storePath);
-    if (!options.captureDir.empty() && store.extension() == ".png" &&
-        samePlace(store.parent_path().empty() ? "." : store.parent_path().string(), options.captureDir))
+    if (isCaptureName(storePath, options.captureDir))
         return "option --store: '" + storePath +
                "' is a capture's name in the --capture folder; it would be written over";
     // The store is written, and made where it is missing: over the script as much.
-    if (!options.scriptPath.empty() && samePlace(options.scriptPath, storePath))
-        return "option --store: '" + storePath + "' is the --script file; it is not written over";
+    KeptFiles script;
+    script.add(options.scriptPath, "the --script file '" + options.scriptPath + "'");
+    for (const char* side : kStoreSides)
+        if (std::string over = script.writtenOver(reachFile(storePath).path + side); !over.empty())
+            return "option --store: '" + storePath + "' is " + over + "; it is not written over";
+    return {};
+}
+
+std::string outputOverOwnFiles(const Options& options) {
+    KeptFiles kept;
+    kept.add(options.scriptPath, "the --script file '" + options.scriptPath + "'");
+    const struct {
+        const char* option;
+        const std::string& path;
+    } outputs[] = {{"--trace", options.tracePath}, {"--record", options.recordPath}};
+    for (const auto& o : outputs) {
+        if (std::string over = kept.writtenOver(o.path); !over.empty())
+            return std::string("option ") + o.option + ": '" + o.path + "' is " + over +
+                   "; it is not written over";
+        if (isCaptureName(o.path, options.captureDir))
+            return std::string("option ") + o.option + ": '" + o.path +
+                   "' is a capture's name in the --capture folder; it would be written over";
+        kept.add(o.path, std::string("the ") + o.option + " file '" + o.path + "'");
+    }
+    if (isCaptureName(options.scriptPath, options.captureDir))
+        return "option --script: '" + options.scriptPath +
+               "' is a capture's name in the --capture folder; it would be written over";
     return {};
 }
 

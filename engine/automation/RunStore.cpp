@@ -1,5 +1,7 @@
 #include "engine/automation/RunStore.h"
 
+#include "engine/base/ReachedFile.h"
+
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -14,7 +16,8 @@ namespace {
 std::vector<std::string> savedKeysInFile(const std::string& path) {
     std::vector<std::string> keys;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    // The file the name reaches, as the store opened it, so its log beside it is read too.
+    if (sqlite3_open_v2(reachFile(path).path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* statement = nullptr;
         if (sqlite3_prepare_v2(db, "SELECT key FROM kv ORDER BY key", -1, &statement, nullptr) == SQLITE_OK)
             while (sqlite3_step(statement) == SQLITE_ROW)

@@ -75,6 +75,19 @@ bool parseInt32(const std::string& text, int32_t& out) {
     return true;
 }
 
+/// A piece of a script line for a message, in quotes: at most 200 characters of it, so a line of megabytes
+/// (a wrong file given as the script) is not echoed whole.
+std::string quoted(const std::string& text) {
+    constexpr size_t kMostShown = 200;
+    size_t end = 0, characters = 0;
+    for (; end < text.size(); ++end) {
+        const bool starts = (static_cast<unsigned char>(text[end]) & 0xC0) != 0x80; // not inside a UTF-8 one
+        if (starts && characters++ == kMostShown) break;
+    }
+    if (end == text.size()) return "'" + text + "'";
+    return "'" + text.substr(0, end) + "'... (" + std::to_string(text.size()) + " bytes)";
+}
+
 std::string formatPoint(Vec2 p) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.2f %.2f", p.x, p.y);
@@ -169,12 +182,12 @@ std::optional<Script> parseScript(const std::string& text, std::string& error) {
         if (w.empty()) continue;
 
         auto fail = [&](const std::string& why) {
-            error = "line " + std::to_string(lineNo) + ": " + why + ": '" + raw + "'";
+            error = "line " + std::to_string(lineNo) + ": " + why + ": " + quoted(raw);
             return std::nullopt;
         };
         if (w[0] == "start" || w[0] == "date" || w[0] == "seed" || w[0] == "saved") {
-            if (!all.empty()) return fail("'" + w[0] + "' belongs before the first timed command");
-            if (!headerSeen.insert(w[0]).second) return fail("'" + w[0] + "' is given twice");
+            if (!all.empty()) return fail(quoted(w[0]) + " belongs before the first timed command");
+            if (!headerSeen.insert(w[0]).second) return fail(quoted(w[0]) + " is given twice");
             ScriptHeader& h = header;
             if (w[0] == "start") {
                 if (w.size() != 2) return fail("start needs SCENE_NAME");
@@ -204,7 +217,7 @@ std::optional<Script> parseScript(const std::string& text, std::string& error) {
         double t = 0;
         if (w[0] != "at") return fail("expected 'at SECONDS COMMAND ...' or a header line");
         if (w.size() < 3) return fail("missing command");
-        if (!parseSeconds(w[1], t)) return fail("bad time '" + w[1] + "'");
+        if (!parseSeconds(w[1], t)) return fail("bad time " + quoted(w[1]));
         const std::string& cmd = w[2];
         std::vector<float> nums;
         auto numbers = [&](size_t count) -> bool {
@@ -278,7 +291,7 @@ std::optional<Script> parseScript(const std::string& text, std::string& error) {
                    : cmd == "foreground" ? K::Foreground
                                          : K::Quit);
         } else {
-            return fail("unknown command '" + cmd + "'");
+            return fail("unknown command " + quoted(cmd));
         }
         if (all.size() > kMaxSteps) return fail("the script passes " + std::to_string(kMaxSteps) + " steps");
     }

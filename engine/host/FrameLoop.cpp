@@ -4,6 +4,7 @@
 #include "engine/automation/RunStore.h"
 #include "engine/automation/SceneDump.h"
 #include "engine/base/Log.h"
+#include "engine/base/ReachedFile.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Director.h"
@@ -76,16 +77,31 @@ int FrameLoop::start(const std::function<void()>& createApplication) {
     for (const std::string& store : {storePath_, options_.storePath})
         if (std::string why = automation::outputOverStore(options_, store); !why.empty())
             return usageError(why);
-    if (!options_.recordPath.empty() && !recorder_.open(options_.recordPath))
-        return usageError("option --record: cannot write '" + options_.recordPath + "'");
+    if (std::string why = automation::outputOverOwnFiles(options_); !why.empty()) return usageError(why);
+    for (const std::string& store : {storePath_, options_.storePath})
+        kept_.addStore(store, "the saved game '" + store + "'");
+    kept_.add(options_.scriptPath, "the --script file");
+    kept_.add(options_.tracePath, "the --trace file");
+    kept_.add(options_.recordPath, "the --record file");
+    // The capture folder before any output is opened, so a refused run leaves no emptied recording behind.
     if (!options_.captureDir.empty()) {
+        namespace fs = std::filesystem;
         std::error_code ec;
-        std::filesystem::create_directories(options_.captureDir, ec);
-        if (!std::filesystem::is_directory(options_.captureDir, ec))
+        if (!fs::is_directory(options_.captureDir, ec)) {
+            // One folder is made, as a trace file would be, but never a chain of them from the root.
+            const fs::path reached(reachFile(options_.captureDir).path);
+            if (!fs::is_directory(reached.parent_path(), ec))
+                return usageError("option --capture: cannot make folder '" + options_.captureDir +
+                                  "': there is no folder " + reached.parent_path().string());
+            fs::create_directory(reached, ec);
+        }
+        if (!fs::is_directory(options_.captureDir, ec))
             return usageError("option --capture: cannot make folder '" + options_.captureDir + "'");
         if (::access(options_.captureDir.c_str(), W_OK | X_OK) != 0)
             return usageError("option --capture: cannot write into folder '" + options_.captureDir + "'");
     }
+    if (!options_.recordPath.empty() && !recorder_.open(options_.recordPath))
+        return usageError("option --record: cannot write '" + options_.recordPath + "'");
     if (!options_.tracePath.empty() && !Trace::open(options_.tracePath))
         return usageError("option --trace: cannot write '" + options_.tracePath + "'");
     if (createApplication) createApplication();
@@ -192,8 +208,8 @@ void FrameLoop::apply(const ScriptStep& step, bool fromScript) {
     case K::Capture: {
         std::filesystem::path dir = options_.captureDir.empty() ? "." : options_.captureDir;
         const std::string path = (dir / step.file).string();
-        if (automation::isStoreFile(path, storePath_) || automation::isStoreFile(path, options_.storePath)) {
-            log("capture", "not writing capture " + path + " over the saved game");
+        if (std::string over = kept_.writtenOver(path); !over.empty()) {
+            log("capture", "not writing capture " + path + " over " + over);
             ++failedCaptures_;
         } else if (host_.capture(path, [director](Renderer& r) { director->drawScene(r); })) {
             Trace::emit("capture", {{"file", step.file}});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/automation/Options.h"
+#include "engine/automation/RunOutputs.h"
 #include "engine/automation/Script.h"
 #include "engine/host/Host.h"
 #include "engine/runtime/RunState.h"
@@ -66,7 +67,8 @@ private:
     Application* app_ = nullptr;
     class Platform;
     Platform* platform_ = nullptr;
-    std::string storePath_; // the run's store file; empty when it keeps its store in memory
+    std::string storePath_;      // the run's store file; empty when it keeps its store in memory
+    automation::KeptFiles kept_; // what no capture may write over: the saved game, the script, the outputs
     int failedCaptures_ = 0;
     std::optional<uint64_t> endFrame_;
     std::vector<InputEvent> events_;

@@ -13,6 +13,8 @@
 #include <SDL.h>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace engine::sdl {
@@ -59,6 +61,10 @@ int runDesktop(int argc, char** argv, std::function<void()> createApplication) {
             automation::outputOverStore(outputs, automation::runStorePath({}, {}, desktopSaveFolder()));
         !why.empty())
         return usageError(why);
+    // Without its files the game would play a black screen to the end and exit as if all were well.
+    std::error_code ec;
+    if (!options->assetsDir.empty() && !std::filesystem::is_directory(options->assetsDir, ec))
+        return usageError("option --assets: no assets folder at '" + options->assetsDir + "'");
     automation::Script script;
     if (!options->scriptPath.empty()) {
         std::vector<unsigned char> bytes;

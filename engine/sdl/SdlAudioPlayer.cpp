@@ -1,6 +1,7 @@
 #include "engine/sdl/SdlAudioPlayer.h"
 
 #include "engine/base/Log.h"
+#include "engine/sdl/AlsaQuiet.h"
 #include "engine/sdl/AssetReport.h"
 #include "engine/services/Services.h"
 #include "engine/services/Trace.h"
@@ -33,6 +34,8 @@ SdlAudioPlayer::SdlAudioPlayer(Opening opening) {
 void SdlAudioPlayer::openDevice() {
     if (std::exchange(tried_, true)) return;
     std::vector<Waiting> waiting = std::exchange(waiting_, {});
+    // Without a sound card the one "no sound" line below says it all.
+    quietAlsaErrors();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log("audio", std::string("no sound: ") + SDL_GetError());
         return;

@@ -1,6 +1,7 @@
 #include "engine/sdl/WindowHost.h"
 
 #include "engine/base/Log.h"
+#include "engine/host/WebLinks.h"
 #include "engine/sdl/PartialPresent.h"
 #include "engine/sdl/SdlAudioPlayer.h"
 #include "engine/sdl/SdlFonts.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 namespace engine::sdl {
@@ -288,7 +290,19 @@ FileResources::TextMeasurer WindowHost::textMeasurer() const {
 }
 
 void WindowHost::openUrl(const std::string& url) {
-    if (SDL_OpenURL(url.c_str()) != 0) log("platform", "cannot open " + url + ": " + SDL_GetError());
+#ifdef __ANDROID__
+    // The phone's store app answers its own deep links.
+    const std::optional<std::string> page = url;
+#else
+    // A desktop has no store app: xdg-open cannot open a market:// link, so the store's web page opens in the
+    // user's browser, as in the browser build.
+    const std::optional<std::string> page = webPageFor(url);
+#endif
+    if (!page) {
+        log("platform", "no web page for " + url);
+        return;
+    }
+    if (SDL_OpenURL(page->c_str()) != 0) log("platform", "cannot open " + *page + ": " + SDL_GetError());
 }
 
 std::string WindowHost::saveFolder() const {

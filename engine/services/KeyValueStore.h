@@ -32,12 +32,16 @@ public:
 inline constexpr int kStoreBusyTimeoutMs = 2000;
 
 /// The store on disk: SQLite, one table kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL), WAL, a commit per
-/// set (one transaction for values set together). A file that is not a readable store is moved aside (one log
-/// line) and a fresh store is started; a path that cannot be written leaves the store working in memory (one
-/// log line) so the game still runs. A write that fails is logged (one line each, at most one a second of
-/// game time, the rest counted) and reported to the caller. The store is held for as long as it is open (see
-/// StoreLock): a second copy of the game opening it gets its saved values in a memory store that writes
-/// nothing (one log line).
+/// set (one transaction for values set together). `path` is taken to the file it reaches (links followed, the
+/// last one too), and the store, its log, its index and its lock are that file's. A file that is not a
+/// readable store is moved aside as .corrupt-N, one whose table the game did not make as .foreign-N (one log
+/// line each), and a fresh store is started from the values that can still be read. A store this process
+/// cannot write (a read-only file or folder, a file of another user, a place that cannot be made) or that has
+/// more than one name (hard links) is played in memory from its saved values (one log line) so the game still
+/// runs. A write that fails is logged (one line each, at most one a second of game time, the rest counted)
+/// and reported to the caller. The store is held for as long as it is open (see StoreLock): a second copy of
+/// the game opening it, by any name, gets its saved values in a memory store that writes nothing (one log
+/// line).
 std::unique_ptr<KeyValueStore> openSqliteStore(const std::string& path,
                                                int busyTimeoutMs = kStoreBusyTimeoutMs);
 

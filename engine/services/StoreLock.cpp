@@ -1,5 +1,7 @@
 #include "engine/services/StoreLock.h"
 
+#include "engine/base/ReachedFile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -8,8 +10,8 @@
 
 namespace engine {
 
-StoreLock::StoreLock(const std::string& storePath) {
-    const std::string path = storePath + ".lock";
+StoreLock::StoreLock(const std::string& storePath) : path_(reachFile(storePath).path + ".lock") {
+    const std::string& path = path_;
     // Close-on-exec: a program the game starts (a link opened in the browser) must not inherit the hold and
     // keep it after the game has gone. Non-blocking: whatever sits at that name, opening it never waits.
     const int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;

@@ -2,12 +2,12 @@
 
 #include "engine/automation/Script.h"
 #include "engine/base/Log.h"
+#include "engine/host/WebLinks.h"
 #include "engine/sdl/SdlAudioPlayer.h"
 #include "engine/sdl/SdlFonts.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/sdl/SdlSetup.h"
 #include "engine/web/SyncedStore.h"
-#include "engine/web/WebLinks.h"
 
 #include <algorithm>
 #include <emscripten.h>

@@ -13,7 +13,6 @@
 #include "scenes/common/SceneNodes.h"
 
 #include <algorithm>
-#include <vector>
 
 using namespace engine;
 
@@ -22,13 +21,25 @@ namespace game {
 namespace {
 
 constexpr const char* kFont = "f_DalelandsUncialCondensed.otf";
-constexpr Color3B kQuestionColour{24, 92, 86};
-constexpr Color3B kAnswerColour{90, 52, 32};
-/// The middle of the answer button's face in the picture (the pressed face sits a few pixels lower).
-constexpr Vec2 kAnswerFace{75, 66};
-/// How far a wrong answer may stray from the right one: near enough to look right to a guessing child.
-constexpr int kNearness = 3;
-constexpr int kLowestAnswer = 1, kHighestAnswer = 18;
+constexpr Color3B kWordsColour{24, 92, 86};
+constexpr Color3B kDigitColour{90, 52, 32};
+/// The middle of the key's face in its picture (the pressed face sits a few pixels lower).
+constexpr Vec2 kKeyFace{52, 46};
+constexpr const char* kDigitWords[GrownUpGate::kKeys] = {"zero", "one", "two",   "three", "four",
+                                                         "five", "six", "seven", "eight", "nine"};
+
+double now() {
+    return Director::getInstance()->getTotalTime();
+}
+
+std::string digits(const std::vector<int>& typed) {
+    std::string out;
+    for (int d : typed) {
+        if (!out.empty()) out += ' ';
+        out += static_cast<char>('0' + d);
+    }
+    return out;
+}
 
 } // namespace
 
@@ -40,6 +51,15 @@ GrownUpGate* GrownUpGate::addTo(Node* parent) {
 
 GrownUpGate::GrownUpGate() {
     setName("grownUpGate");
+}
+
+std::string GrownUpGate::inWords(const std::array<int, kDigits>& code) {
+    std::string out;
+    for (int d : code) {
+        if (!out.empty()) out += ", ";
+        out += kDigitWords[d];
+    }
+    return out;
 }
 
 bool GrownUpGate::init() {
@@ -55,26 +75,32 @@ bool GrownUpGate::init() {
     card->setPosition(kDesignCentre);
     addSprite(card, "c_gate_bg.png", kDesignCentre, 0, "gatePanel");
     addSprite(card, "c_gate_hands.png", kHandsAt, 1, "gateHands");
-    question = card->addChild(Label::createWithTTF("", kFont, 76), 2);
-    question->setName("gateQuestion");
-    question->setTextColor(kQuestionColour);
-    question->setPosition(kQuestionAt);
+    words = card->addChild(Label::createWithTTF("", kFont, 60), 2);
+    words->setName("gateWords");
+    words->setTextColor(kWordsColour);
+    words->setPosition(kWordsAt);
+    for (int k = 0; k < kDigits; ++k) {
+        typedLabels[k] = card->addChild(Label::createWithTTF("", kFont, 72), 2);
+        typedLabels[k]->setName("gateTyped" + std::to_string(k + 1));
+        typedLabels[k]->setTextColor(kDigitColour);
+        typedLabels[k]->setPosition(kTypedAt[k]);
+    }
 
     auto menu = Menu::create();
-    auto onAnswer = [this](MenuItemImage* sender) { answer(sender); };
-    for (int i = 0; i < kAnswers; ++i) {
-        answerButtons[i] =
-            menu->addChild(MenuItemImage::create("c_gate_answer.png", "c_gate_answer_p.png", onAnswer));
-        answerButtons[i]->setName("gateAnswer" + std::to_string(i + 1));
-        answerButtons[i]->setPosition(kAnswerAt[i]);
-        answerLabels[i] = answerButtons[i]->addChild(Label::createWithTTF("", kFont, 60), 1);
-        answerLabels[i]->setTextColor(kAnswerColour);
-        answerLabels[i]->setPosition(kAnswerFace);
+    auto onPress = [this](MenuItemImage* sender) { press(sender); };
+    for (int d = 0; d < kKeys; ++d) {
+        keys[d] = menu->addChild(MenuItemImage::create("c_gate_key.png", "c_gate_key_p.png", onPress));
+        keys[d]->setName("gateKey" + std::to_string(d));
+        keys[d]->setPosition(keyAt(d));
+        Label* digit = keys[d]->addChild(Label::createWithTTF(std::to_string(d), kFont, 56), 1);
+        digit->setTextColor(kDigitColour);
+        digit->setPosition(kKeyFace);
     }
-    closeButton = menu->addChild(MenuItemImage::create("c_btn_store_3.png", "c_btn_store_3_p.png", onAnswer));
+    closeButton = menu->addChild(MenuItemImage::create("c_btn_store_3.png", "c_btn_store_3_p.png", onPress));
     closeButton->setName("gateClose");
     closeButton->setPosition(kCloseAt);
-    card->addChild(std::move(menu), 3);
+    menu->setName("gateKeypad");
+    keypad = card->addChild(std::move(menu), 3);
 
     // While open, every touch the buttons do not take stops here, and so does the back key.
     TouchListener touches;
@@ -83,63 +109,55 @@ bool GrownUpGate::init() {
     touches.onTouchMoved = [](Touch*) {};
     touches.onTouchEnded = [](Touch*) {};
     Director::getInstance()->getEventDispatcher().addTouchListener(std::move(touches), this);
-    KeyboardListener keys;
-    keys.swallowKeys = true;
-    keys.onKeyReleased = [this](KeyCode key) {
+    KeyboardListener keysListener;
+    keysListener.swallowKeys = true;
+    keysListener.onKeyReleased = [this](KeyCode key) {
         if (key != KeyCode::Back || !open_) return;
         close();
         engine::log("gate", "closed by the back key");
     };
-    Director::getInstance()->getEventDispatcher().addKeyboardListener(std::move(keys), this);
+    Director::getInstance()->getEventDispatcher().addKeyboardListener(std::move(keysListener), this);
     return true;
 }
 
+bool GrownUpGate::canOpen() const {
+    return !open_ && now() >= restUntil_;
+}
+
 bool GrownUpGate::open(std::string message) {
-    if (open_) return false;
+    if (!canOpen()) return false;
     open_ = true;
     message_ = std::move(message);
     ask();
     setVisible(true);
+    // The keys take no touch until the card has settled: scaled up from the middle, they would pass over the
+    // popup's buttons on the way.
+    keypad->setEnabled(false);
     card->stopAllActions();
     card->setScale(0.7f);
-    card->runAction(
-        Sequence::create(engine::ScaleTo::create(0.15, 1.05f), engine::ScaleTo::create(0.08, 1.0f)));
+    card->runAction(Sequence::create(engine::ScaleTo::create(kPopInSeconds * 0.65, 1.05f),
+                                     engine::ScaleTo::create(kPopInSeconds * 0.35, 1.0f),
+                                     CallFunc::create([this] { keypad->setEnabled(true); })));
     Services::audio().play("m_grown_up.mp3");
     return true;
 }
 
 void GrownUpGate::ask() {
     Random& random = Services::random();
-    first_ = random.between(kLowest, kHighest);
-    second_ = random.between(kLowest, kHighest);
-    const int right = first_ + second_;
-    std::vector<int> near;
-    for (int v = std::max(kLowestAnswer, right - kNearness); v <= std::min(kHighestAnswer, right + kNearness);
-         ++v)
-        if (v != right) near.push_back(v);
-    answers_[0] = right;
-    for (int k = 1; k < kAnswers; ++k) {
-        const int pick = random.between(0, static_cast<int>(near.size()) - 1);
-        answers_[k] = near[pick];
-        near.erase(near.begin() + pick);
+    std::vector<int> left{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    for (int k = 0; k < kDigits; ++k) {
+        const int pick = random.between(0, static_cast<int>(left.size()) - 1);
+        code_[k] = left[pick];
+        left.erase(left.begin() + pick);
     }
-    for (int k = kAnswers - 1; k > 0; --k)
-        std::swap(answers_[k], answers_[random.between(0, k)]);
-
-    const std::string sum = std::to_string(first_) + " + " + std::to_string(second_) + " = ?";
-    question->setString(sum);
-    std::string shown;
-    for (int k = 0; k < kAnswers; ++k) {
-        answerLabels[k]->setString(std::to_string(answers_[k]));
-        // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal prepended to a
-        // temporary string.
-        if (k) shown += ' ';
-        shown += std::to_string(answers_[k]);
-    }
-    engine::log("gate", "ask " + sum + " answers " + shown + " for " + message_);
+    typed_.clear();
+    for (Label* label : typedLabels)
+        label->setString("");
+    words->setString(inWords(code_));
+    engine::log("gate", "ask code " + digits({code_.begin(), code_.end()}) + " for " + message_);
 }
 
-void GrownUpGate::answer(MenuItemImage* sender) {
+void GrownUpGate::press(MenuItemImage* sender) {
     if (!open_) return;
     Services::audio().play("m_click.mp3");
     if (sender == closeButton) {
@@ -147,17 +165,26 @@ void GrownUpGate::answer(MenuItemImage* sender) {
         engine::log("gate", "closed");
         return;
     }
-    for (int k = 0; k < kAnswers; ++k) {
-        if (sender != answerButtons[k]) continue;
-        const bool right = answers_[k] == first_ + second_;
-        const std::string message = message_;
-        close();
-        std::string said = "answer ";
-        said += std::to_string(answers_[k]);
-        said += right ? " right" : " wrong";
-        engine::log("gate", said);
-        if (right) privateMessage(message);
-        return;
+    for (int d = 0; d < kKeys; ++d)
+        if (sender == keys[d]) type(d);
+}
+
+void GrownUpGate::type(int digit) {
+    typedLabels[typed_.size()]->setString(std::to_string(digit));
+    typed_.push_back(digit);
+    engine::log("gate", "key " + std::to_string(digit));
+    if (typed_.size() < kDigits) return;
+
+    const bool right = std::equal(typed_.begin(), typed_.end(), code_.begin());
+    const std::string message = message_;
+    std::string said = "typed " + digits(typed_);
+    said += right ? " right" : " wrong";
+    close();
+    engine::log("gate", said);
+    if (right) {
+        privateMessage(message);
+    } else {
+        restUntil_ = now() + kRestAfterWrong;
     }
 }
 

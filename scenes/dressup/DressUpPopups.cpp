@@ -120,7 +120,8 @@ void Scene_DressUp::leaveLayer() {
 }
 
 void Scene_DressUp::levelComplete(MenuItemImage* sender) {
-    if (leaving && (sender == rateButton || sender == moreGamesButton)) return;
+    // While the gate rests after a wrong code its buttons do nothing at all: no click, no ad asked for.
+    if ((sender == rateButton || sender == moreGamesButton) && (leaving || !gate->canOpen())) return;
     play("m_click.mp3");
     privateMessage("showSlot1");
     if (sender == homeButton) {

@@ -215,7 +215,8 @@ void Scene_Home::growPlayButton() {
 
 void Scene_Home::eventHandler(MenuItemImage* sender) {
     const bool linkButton = sender == rateButton || sender == moreGamesButton;
-    if (linkButton && leaving) return;
+    // While the gate rests after a wrong code its buttons do nothing at all, not even click.
+    if (linkButton && (leaving || !gate->canOpen())) return;
     playEffect("m_click.mp3");
     if (sender == playButton) {
         leaving = true;

@@ -101,14 +101,27 @@ TEST(Automation, BadOptionsAndScriptLinesStopBeforeAnythingRuns) {
         {{}, "at 1 tap 10 20\nat 2 wiggle\n", "line 2"},
         {{}, "at soon tap 1 2\n", "line 1"},
         {{"--start", "Scene_Nowhere"}, "", "Scene_Nowhere"},
+        // A wrong file given as the script: its line is quoted, not echoed whole.
+        {{}, "at 1 tap 10 20\n" + std::string(10 << 20, 'x') + "\n", "line 2: expected 'at SECONDS"},
+        {{"--assets", "/no/such/assets"}, "", "option --assets: no assets folder at '/no/such/assets'"},
+        {{"--assets", std::string(FURBELLIA_SOURCE_DIR) + "/README.md"}, "", "no assets folder at '"},
     };
     for (const auto& c : cases) {
         auto run = e2e::runGame(c.args, c.script);
         EXPECT_EQ(run.status, 2) << c.named;
         EXPECT_NE(run.errors.find(c.named), std::string::npos)
-            << "expected the message to name " << c.named << ", got: " << run.errors;
+            << "expected the message to name " << c.named << ", got: " << run.errors.substr(0, 2000);
+        EXPECT_LT(run.errors.size(), 1500u) << c.named << ": the message is a few lines";
         EXPECT_TRUE(run.events("sound").empty()) << c.named << ": the game ran";
     }
+    // The window refuses a missing assets folder the same way, before it looks for a display.
+    e2e::ScratchDir home;
+    auto window =
+        e2e::runBinary({"--assets", "/no/such/assets", "--until", "1"},
+                       {"XDG_DATA_HOME=" + home.path.string(), "DISPLAY=:8765", "-u WAYLAND_DISPLAY"});
+    EXPECT_EQ(window.status, 2) << window.errors;
+    EXPECT_NE(window.errors.find("no assets folder at '/no/such/assets'"), std::string::npos)
+        << window.errors;
 }
 
 TEST(Automation, StartOpensTheNamedSceneAndSetWritesTheStoreFirst) {

@@ -6,6 +6,7 @@
 #include "support/GameRun.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -126,6 +127,46 @@ TEST(StoreFaults, GarbageOrTruncatedFileIsMovedAsideOnceAndTheGameSavesAfresh) {
     }
 }
 
+TEST(StoreFaults, AStoreWhoseTableTheGameDidNotMakeIsKeptAsideAndRebuiltWithTheCoinsSavedAsText) {
+    // Made by another program: the balance and a bought item saved as text.
+    ScratchDir scratch;
+    const std::string path = (scratch.path / "store.sqlite").string();
+    auto sql = [&](const std::string& file, const std::string& statement) {
+        sqlite3* db = nullptr;
+        std::string out;
+        if (sqlite3_open(file.c_str(), &db) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, statement.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+                sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
+                out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        return out;
+    };
+    sql(path, "CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT)");
+    sql(path, "INSERT INTO kv VALUES ('coin', '60'), ('cap2', '60')");
+    const std::string foreign = readFile(path);
+
+    auto run = e2e::runGame({"--start", "Scene_DailyBonus", "--until", "3"}, kCollectBonus, path);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    auto logs = storeLogs(run);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].str("text").find("moved it to " + path + ".foreign-1 and rebuilt it from the 2 values"),
+              std::string::npos)
+        << logs[0].str("text");
+    EXPECT_EQ(run.lastStored("coin", -1), 60 + 50) << "the balance saved as text is the balance";
+    EXPECT_TRUE(readFile(path + ".foreign-1") == foreign) << "the file is kept as it was found";
+
+    auto store = e2e::readStoreFile(path);
+    EXPECT_EQ(store.integrity, "ok");
+    EXPECT_EQ(store.get("coin"), std::optional<long>(110));
+    EXPECT_EQ(store.get("cap2"), std::optional<long>(60)) << "the bought item stays bought";
+    EXPECT_EQ(sql(path, "SELECT count(*) FROM kv WHERE typeof(value) != 'integer'"), "0");
+    auto next = e2e::runGame({"--until", "0.1"}, "", path);
+    EXPECT_TRUE(storeLogs(next).empty()) << "the rebuilt store is the game's own";
+}
+
 TEST(StoreFaults, AStoreThatCannotBeOpenedLeavesTheGameRunningInMemoryAndSaysSoOnce) {
     ScratchDir scratch;
     const auto& dir = scratch.path;
@@ -153,103 +194,175 @@ TEST(StoreFaults, AStoreInAFolderThatDoesNotExistYetIsCreatedThere) {
     EXPECT_EQ(store.get("coin"), std::optional<long>(50));
 }
 
-TEST(StoreFaults, AReadOnlyStoreIsLeftIntactAndTheGameStillRuns) {
-    // Root may write anyway, so as root the game runs as an ordinary user.
+namespace {
+
+/// Every file in a folder with its bytes.
+std::map<std::string, std::string> folderContents(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir))
+        files[entry.path().filename().string()] = readFile(entry.path());
+    return files;
+}
+
+} // namespace
+
+TEST(StoreFaults, AStoreTheGameCannotWriteOrThatHasTwoNamesIsPlayedInMemoryFromItsValuesAndLeftAsItWas) {
+    // Root may write anything, so as root the game runs as an ordinary user, who owns the files a case says
+    // it owns.
     const bool root = geteuid() == 0;
+    const uid_t user = 65534;
     const std::string asUser = root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
     if (root && (access("/usr/bin/setpriv", X_OK) != 0 ||
                  std::system((asUser + "test -x " + e2e::shellQuote(FURBELLIA_BINARY) + " -a -r " +
                               e2e::shellQuote(kAssets + "/MANIFEST"))
                                  .c_str()) != 0))
         GTEST_SKIP() << "as root this needs setpriv and a build an ordinary user can run";
-    ScratchDir scratch, traces;
-    const auto& dir = scratch.path;
-    std::string path = (dir / "store.sqlite").string();
-    makeSavedStore(path);
-    // A store file and folder the game may only read.
-    chmod(path.c_str(), 0444);
-    chmod(dir.c_str(), 0555);
-    const auto& traceDir = traces.path;
-    chmod(traceDir.c_str(), 0777);
-    std::ofstream(traceDir / "script.txt") << kCollectBonus;
-    std::string command = asUser + e2e::shellQuote(FURBELLIA_BINARY) + " --headless --assets " +
-                          e2e::shellQuote(kAssets) + " --store " + e2e::shellQuote(path) +
-                          " --start Scene_DailyBonus --until 3 --script " +
-                          e2e::shellQuote((traceDir / "script.txt").string()) + " --trace " +
-                          e2e::shellQuote((traceDir / "trace.jsonl").string()) + " >/dev/null 2>&1";
-    int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), 0);
-    auto trace = completeTraceLines(traceDir / "trace.jsonl");
-    int logs = 0;
-    long paidBalance = -1;
-    for (const auto& e : trace) {
-        logs += e.ev == "log" && e.str("tag") == "store";
-        if (e.ev == "store" && e.str("key") == "coin") paidBalance = static_cast<long>(e.num("value"));
+    struct Case {
+        const char* name;
+        mode_t file, folder;
+        bool ownedByTheUser;
+        bool secondName;
+        const char* why; // as the log line says it
+    };
+    const Case cases[] = {
+        {"a read-only file", 0444, 0777, true, false, "the file is read-only"},
+        {"a read-only folder", 0644, 0555, true, false, "is read-only"},
+        {"a read-only file in a read-only folder", 0444, 0555, true, false, "the file is read-only"},
+        {"a file of another user that all may write", 0666, 0777, false, false, "belongs to another user"},
+        {"a second name (a hard link)", 0644, 0777, true, true, "has 2 names (hard links)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!root && !c.ownedByTheUser) {
+            std::printf("skipped: %s (needs root to make a file of another user)\n", c.name);
+            continue;
+        }
+        ScratchDir scratch, traces;
+        const fs::path dir = scratch.path / "save";
+        fs::create_directory(dir);
+        const std::string path = (dir / "store.sqlite").string();
+        makeSavedStore(path);
+        fs::remove(path + ".lock");
+        if (c.secondName) fs::create_hard_link(path, dir / "other.sqlite");
+        if (root && c.ownedByTheUser) {
+            ASSERT_EQ(chown(path.c_str(), user, user), 0);
+            ASSERT_EQ(chown(dir.c_str(), user, user), 0);
+        }
+        chmod(scratch.path.c_str(), 0755);
+        chmod(path.c_str(), c.file);
+        chmod(dir.c_str(), c.folder);
+        const auto before = folderContents(dir);
+        chmod(traces.path.c_str(), 0777);
+        std::ofstream(traces.path / "script.txt") << kCollectBonus;
+        std::string command = asUser + e2e::shellQuote(FURBELLIA_BINARY) + " --headless --assets " +
+                              e2e::shellQuote(kAssets) + " --store " + e2e::shellQuote(path) +
+                              " --start Scene_DailyBonus --until 3 --script " +
+                              e2e::shellQuote((traces.path / "script.txt").string()) + " --trace " +
+                              e2e::shellQuote((traces.path / "trace.jsonl").string()) + " >/dev/null 2>&1";
+        int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), 0);
+        std::vector<std::string> logs;
+        long paidBalance = -1;
+        for (const auto& e : completeTraceLines(traces.path / "trace.jsonl")) {
+            if (e.ev == "log" && e.str("tag") == "store") logs.push_back(e.str("text"));
+            if (e.ev == "store" && e.str("key") == "coin") paidBalance = static_cast<long>(e.num("value"));
+        }
+        ASSERT_EQ(logs.size(), 1u) << "the store is reported once, at open";
+        EXPECT_NE(logs[0].find("cannot write saved store " + path + " ("), std::string::npos) << logs[0];
+        EXPECT_NE(logs[0].find(c.why), std::string::npos) << logs[0];
+        EXPECT_NE(logs[0].find("playing with its 3 saved values"), std::string::npos)
+            << logs[0]; // and the day
+        EXPECT_EQ(paidBalance, 120 + 50)
+            << "the bonus is paid on top of the saved balance, which the game still reads";
+        EXPECT_TRUE(folderContents(dir) == before) << "nothing in the save's folder is changed or added";
+        chmod(dir.c_str(), 0755);
+        auto store = e2e::readStoreFile(path);
+        EXPECT_EQ(store.integrity, "ok");
+        EXPECT_EQ(store.get("coin"), std::optional<long>(120)) << "the saved balance is untouched";
+        EXPECT_EQ(store.get("cap2"), std::optional<long>(60));
     }
-    EXPECT_EQ(logs, 1) << "the unwritable store is reported once";
-    EXPECT_EQ(paidBalance, 120 + 50)
-        << "the bonus is paid on top of the saved balance, which the game still reads";
-    chmod(dir.c_str(), 0755);
-    auto store = e2e::readStoreFile(path);
-    EXPECT_EQ(store.integrity, "ok");
-    EXPECT_EQ(store.get("coin"), std::optional<long>(120)) << "the saved balance is untouched";
-    EXPECT_EQ(store.get("cap2"), std::optional<long>(60));
 }
 
 TEST(StoreFaults, ASecondCopyOfTheGamePlaysInMemoryAndTheFirstKeepsTheStoreUntilItEnds) {
-    ScratchDir scratch;
-    const fs::path& dir = scratch.path;
-    const std::string path = (dir / "store.sqlite").string(), traceA = (dir / "first.jsonl").string();
-    std::ofstream(dir / "collect.txt") << kCollectBonus;
-    // The first copy collects the first day's bonus and would go on for hours; it is stopped (still
-    // holding its store) once the collect is saved: the click sounds right after the write.
-    pid_t first = spawn({FURBELLIA_BINARY, "--headless", "--assets", kAssets, "--store", path, "--start",
-                         "Scene_DailyBonus", "--until", "1000000", "--script", (dir / "collect.txt").string(),
-                         "--trace", traceA});
-    ASSERT_GT(first, 0);
-    auto collected = [&] {
-        for (const auto& e : completeTraceLines(traceA))
-            if (e.ev == "sound" && e.str("file") == "m_click.mp3") return true;
-        return false;
+    // Whatever names the two copies are given for the one file.
+    struct Case {
+        const char* name;
+        const char* first;  // the first copy's name for the save
+        const char* second; // the second's
     };
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!collected() && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    kill(first, SIGSTOP);
-    ASSERT_TRUE(collected()) << "the first copy never collected the bonus";
-    int status = 0;
-    ASSERT_EQ(waitpid(first, &status, WNOHANG), 0) << "the first copy is still running";
-    const std::map<std::string, long> saved = {{"coin", 50}, {"ARRVAL", 1}, {"DAY", 1}, {"DBCOUNT", 0}};
-    auto expectSaved = [&](const std::map<std::string, long>& values) {
-        auto store = e2e::readStoreFile(path);
-        for (const auto& [key, value] : values)
-            EXPECT_EQ(store.get(key), std::optional<long>(value)) << key;
+    const Case cases[] = {
+        {"one name", "store.sqlite", "store.sqlite"},
+        {"a link, then the file", "link.sqlite", "store.sqlite"},
+        {"the file, then a link to it through a linked folder", "store.sqlite", "linked/./link.sqlite"},
     };
-    expectSaved(saved);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir scratch;
+        const fs::path& dir = scratch.path;
+        fs::create_symlink("store.sqlite", dir / "link.sqlite");
+        fs::create_directory_symlink(".", dir / "linked");
+        const std::string path = (dir / c.first).string(), traceA = (dir / "first.jsonl").string();
+        const std::string secondPath = (dir / c.second).string();
+        std::ofstream(dir / "collect.txt") << kCollectBonus;
+        // The first copy collects the first day's bonus and would go on for hours; it is stopped (still
+        // holding its store) once the collect is saved: the click sounds right after the write.
+        pid_t first = spawn({FURBELLIA_BINARY, "--headless", "--assets", kAssets, "--store", path, "--start",
+                             "Scene_DailyBonus", "--until", "1000000", "--script",
+                             (dir / "collect.txt").string(), "--trace", traceA});
+        ASSERT_GT(first, 0);
+        // A failed check must not leave the first copy stopped for ever.
+        struct Ender {
+            pid_t pid;
+            void end() {
+                int status = 0;
+                if (pid > 0 && kill(pid, SIGKILL) == 0) waitpid(pid, &status, 0);
+                pid = 0;
+            }
+            ~Ender() { end(); }
+        } ender{first};
+        auto collected = [&] {
+            for (const auto& e : completeTraceLines(traceA))
+                if (e.ev == "sound" && e.str("file") == "m_click.mp3") return true;
+            return false;
+        };
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!collected() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        kill(first, SIGSTOP);
+        ASSERT_TRUE(collected()) << "the first copy never collected the bonus";
+        int status = 0;
+        ASSERT_EQ(waitpid(first, &status, WNOHANG), 0) << "the first copy is still running";
+        const std::map<std::string, long> saved = {{"coin", 50}, {"ARRVAL", 1}, {"DAY", 1}, {"DBCOUNT", 0}};
+        auto expectSaved = [&](const std::map<std::string, long>& values) {
+            auto store = e2e::readStoreFile((dir / "store.sqlite").string());
+            for (const auto& [key, value] : values)
+                EXPECT_EQ(store.get(key), std::optional<long>(value)) << key;
+        };
+        expectSaved(saved);
 
-    // The second copy starts from the saved values, says once that it saves nothing, and plays on: it
-    // collects the next day's bonus on top of its own --set balance, in memory only.
-    auto second = e2e::runGame({"--set", "coin=30000", "--start", "Scene_DailyBonus", "--until", "3"},
-                               kCollectBonus, path);
-    ASSERT_EQ(second.status, 0) << second.errors;
-    auto logs = storeLogs(second);
-    ASSERT_EQ(logs.size(), 1u);
-    EXPECT_NE(logs[0].str("text").find("another copy of the game is using saved store " + path),
-              std::string::npos)
-        << logs[0].str("text");
-    EXPECT_EQ(second.lastStored("ARRVAL", -1), 2) << "it read the first copy's collect";
-    EXPECT_EQ(second.lastStored("coin", -1), 30000 + 100);
-    EXPECT_EQ(second.events("scene").back().str("scene"), "Scene_Selection");
-    expectSaved(saved);
+        // The second copy starts from the saved values, says once that it saves nothing, and plays on: it
+        // collects the next day's bonus on top of its own --set balance, in memory only.
+        auto second = e2e::runGame({"--set", "coin=30000", "--start", "Scene_DailyBonus", "--until", "3"},
+                                   kCollectBonus, secondPath);
+        ASSERT_EQ(second.status, 0) << second.errors;
+        auto logs = storeLogs(second);
+        ASSERT_EQ(logs.size(), 1u);
+        EXPECT_NE(logs[0].str("text").find("another copy of the game is using saved store " + secondPath),
+                  std::string::npos)
+            << logs[0].str("text");
+        EXPECT_EQ(second.lastStored("ARRVAL", -1), 2) << "it read the first copy's collect";
+        EXPECT_EQ(second.lastStored("coin", -1), 30000 + 100);
+        EXPECT_EQ(second.events("scene").back().str("scene"), "Scene_Selection");
+        expectSaved(saved);
 
-    // Killed while it holds the store, the first copy leaves it free: the next launch saves again.
-    kill(first, SIGKILL);
-    waitpid(first, &status, 0);
-    auto next = e2e::runGame({"--set", "coin=999", "--until", "0.1"}, "", path);
-    ASSERT_EQ(next.status, 0) << next.errors;
-    EXPECT_TRUE(storeLogs(next).empty());
-    expectSaved({{"coin", 999}, {"ARRVAL", 1}, {"DAY", 1}});
+        // Killed while it holds the store, the first copy leaves it free: the next launch saves again.
+        ender.end();
+        auto next = e2e::runGame({"--set", "coin=999", "--until", "0.1"}, "", secondPath);
+        ASSERT_EQ(next.status, 0) << next.errors;
+        EXPECT_TRUE(storeLogs(next).empty());
+        expectSaved({{"coin", 999}, {"ARRVAL", 1}, {"DAY", 1}});
+    }
 }
 
 TEST(StoreFaults, AStoreThatIsNoFileNeitherHangsNorBreaksTheGameWhichPlaysInMemory) {
@@ -547,7 +660,7 @@ TEST(KilledDuringPlay, AtEveryQuietMomentTheMainStoreFileAloneHoldsWhatWasSaved)
 
 // ----- assets ----------------------------------------------------------------------------------------------
 
-TEST(AssetFaults, WithNoAssetFolderEveryScreenRunsAndNamesEachMissingFileOnce) {
+TEST(AssetFaults, WithAnEmptyAssetFolderEveryScreenRunsAndNamesEachMissingFileOnce) {
     const std::map<std::string, std::vector<std::string>> uses = {
         {"Scene_Home", {"sh_bg.jpg", "sh_btn_play.png", "sh_chr_1.png", "sh_name_3.png", "m_bg.mp3"}},
         {"Scene_Selection", {"ss_select.png", "ss_chr_1.png", "p_done.plist"}},
@@ -562,6 +675,7 @@ TEST(AssetFaults, WithNoAssetFolderEveryScreenRunsAndNamesEachMissingFileOnce) {
     };
     ScratchDir scratch;
     auto empty = scratch.path / "no-assets-here";
+    fs::create_directory(empty);
     for (const auto& [scene, files] : uses) {
         SCOPED_TRACE(scene);
         // Taps and drags where the buttons and tools would be: nothing has a size, nothing may break.

@@ -1,7 +1,9 @@
+#include "scenes/common/GrownUpGate.h"
 #include "tests/e2e/support/GameRun.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -118,10 +120,9 @@ TEST(HomeFlow, TheCountRisesOnceOnEachNewLaunchDayUpToTheDueBonus) {
     EXPECT_TRUE(bonusOpened);
 }
 
-TEST(HomeFlow, TheRateLinkLeavesOnlyAfterTheGrownUpsSumAndTheSeedAsksTheSameSum) {
-    // The answers stand left to right; which one is right depends on the seed, so a first run asks and the
-    // next ones, with the same seed, answer.
-    const int answerX[3] = {378, 548, 718};
+TEST(HomeFlow, TheRateLinkLeavesOnlyAfterTheGrownUpsCodeAndTheSeedAsksTheSameCode) {
+    // The code depends on the seed, so a first run asks and the next ones, with the same seed, type on the
+    // keys.
     auto play = [](const std::string& extra) {
         return e2e::runGame({"--seed", "424242", "--until", "3"}, "at 1 tap 88 220\n" + extra);
     };
@@ -130,20 +131,32 @@ TEST(HomeFlow, TheRateLinkLeavesOnlyAfterTheGrownUpsSumAndTheSeedAsksTheSameSum)
             if (e.str("tag") == "gate" && e.str("text").rfind("ask ", 0) == 0) return e.str("text");
         return std::string();
     };
+    auto typing = [](std::array<int, 3> digits) {
+        std::string script;
+        for (int k = 0; k < 3; ++k) {
+            const engine::Vec2 key = game::GrownUpGate::keyAt(digits[k]);
+            script += "at " + std::to_string(1.5 + 0.3 * k) + " tap " +
+                      std::to_string(static_cast<int>(key.x)) + " " +
+                      std::to_string(static_cast<int>(key.y)) + "\n";
+        }
+        return script;
+    };
     auto first = play("");
     ASSERT_EQ(first.status, 0) << first.errors;
     const std::string question = asked(first);
-    int a = 0, b = 0, answers[3] = {};
-    ASSERT_EQ(std::sscanf(question.c_str(), "ask %d + %d = ? answers %d %d %d", &a, &b, &answers[0],
-                          &answers[1], &answers[2]),
-              5)
+    std::array<int, 3> code{};
+    ASSERT_EQ(std::sscanf(question.c_str(), "ask code %d %d %d for rateUs", &code[0], &code[1], &code[2]), 3)
         << question;
     EXPECT_TRUE(first.events("url").empty()) << "the button alone opens nothing";
 
-    for (int k = 0; k < 3; ++k) {
-        const bool right = answers[k] == a + b;
-        SCOPED_TRACE("answer " + std::to_string(answers[k]));
-        auto run = play("at 1.6 tap " + std::to_string(answerX[k]) + " 199\n");
+    const struct {
+        std::array<int, 3> typed;
+        bool right;
+    } tries[] = {{code, true}, {{code[1], code[0], code[2]}, false}, {{code[0], code[1], code[1]}, false}};
+    for (const auto& [typed, right] : tries) {
+        SCOPED_TRACE("typed " + std::to_string(typed[0]) + std::to_string(typed[1]) +
+                     std::to_string(typed[2]));
+        auto run = play(typing(typed));
         ASSERT_EQ(run.status, 0) << run.errors;
         EXPECT_EQ(asked(run), question) << "the same seed asks the same";
         std::vector<std::string> out; // what left for the store, in order

@@ -11,6 +11,7 @@
 #include <array>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -214,17 +215,23 @@ TEST_P(WholeRound, FromAFreshStoreToTheNextRound) {
     EXPECT_EQ(interstitials, 6);
 
     // The grown-ups' gate asked three times (home's rate and more games, the popup's rate) and was shut
-    // without an answer each time: by its close button, then by the back key, which no screen beneath heard.
+    // without the code each time: one key typed and its close button, then the back key, which no screen
+    // beneath heard.
     std::vector<std::string> gate;
     for (const auto& e : run.events("log"))
-        if (e.str("tag") == "gate") gate.push_back(e.str("text").substr(0, e.str("text").find(" answers")));
-    ASSERT_EQ(gate.size(), 6u);
-    const std::regex asked(R"(ask [2-9] \+ [2-9] = \?)");
-    for (size_t i : {0, 2, 4})
-        EXPECT_TRUE(std::regex_match(gate[i], asked)) << gate[i];
-    EXPECT_EQ(gate[1], "closed");
-    EXPECT_EQ(gate[3], "closed by the back key");
-    EXPECT_EQ(gate[5], "closed by the back key");
+        if (e.str("tag") == "gate") gate.push_back(e.str("text").substr(0, e.str("text").find(" for ")));
+    ASSERT_EQ(gate.size(), 7u);
+    const std::regex asked(R"(ask code (\d) (\d) (\d))");
+    for (size_t i : {0, 3, 5}) {
+        std::smatch digits;
+        ASSERT_TRUE(std::regex_match(gate[i], digits, asked)) << gate[i];
+        EXPECT_EQ(std::set<std::string>({digits[1], digits[2], digits[3]}).size(), 3u)
+            << "three different digits";
+    }
+    EXPECT_EQ(gate[1], "key 1");
+    EXPECT_EQ(gate[2], "closed");
+    EXPECT_EQ(gate[4], "closed by the back key");
+    EXPECT_EQ(gate[6], "closed by the back key");
     EXPECT_TRUE(run.events("url").empty());
 
     // One music loop, started by the home screen and never stopped.

@@ -1,6 +1,7 @@
 // Random play through every screen, checking what must hold whatever a child does: the game never crashes
 // (the sanitizer build turns memory faults, undefined behaviour and leaks into failures), the balance never
-// goes below zero, one music loop at most, and every change of screen is one the game's flow allows.
+// goes below zero, one music loop at most, every change of screen is one the game's flow allows, and no store
+// link leaves the game unless the grown-ups' code was typed right just before.
 //
 // FURBELLIA_SOAK_SECONDS sets the virtual time in all (default: a few minutes); FURBELLIA_SOAK_SEED replays
 // one seed. scripts/soak runs the long version.
@@ -11,12 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -56,45 +60,54 @@ struct Coverage {
     int inputs = 0;
 };
 
-/// The grown-ups' gate, followed from its log lines: a link message, and the url after it, only once the sum
-/// it asked was answered right (worked out here, not taken from the gate's word).
+/// The grown-ups' gate, followed from its log lines: a link message, and the url after it, only once the code
+/// it asked was typed key by key (worked out here from the code and the keys, not taken from the gate's
+/// word).
 class GateWatch {
 public:
     std::string see(const e2e::TraceEvent& e, Coverage& coverage) {
         if (e.ev == "log" && e.str("tag") == "gate") {
             const std::string text = e.str("text");
-            int a = 0, b = 0, n = 0;
-            if (std::sscanf(text.c_str(), "ask %d + %d = ?", &a, &b) == 2) {
-                sum_ = a + b;
+            std::array<int, 3> code{};
+            int d = 0;
+            if (std::sscanf(text.c_str(), "ask code %d %d %d", &code[0], &code[1], &code[2]) == 3) {
+                code_ = code;
+                asking_ = true;
+                typed_.clear();
                 unlocked_ = false;
                 ++coverage.gate["asked"];
-            } else if (std::sscanf(text.c_str(), "answer %d", &n) == 1) {
-                const bool right = sum_ != 0 && n == sum_;
+            } else if (std::sscanf(text.c_str(), "key %d", &d) == 1) {
+                if (!asking_) return "a key typed with no code asked";
+                typed_.push_back(d);
+                ++coverage.gate["keys typed"];
+            } else if (text.rfind("typed ", 0) == 0) {
+                const bool right = asking_ && typed_.size() == code_.size() &&
+                                   std::equal(typed_.begin(), typed_.end(), code_.begin());
                 if (right != (text.find(" right") != std::string::npos))
-                    return "the gate judged " + std::to_string(n) + " for a sum of " +
-                           (sum_ ? std::to_string(sum_) : "nothing");
+                    return "the gate judged \"" + text + "\" after " + std::to_string(typed_.size()) +
+                           " keys";
                 unlocked_ = right;
-                sum_ = 0;
-                ++coverage.gate[right ? "answered right" : "answered wrong"];
+                asking_ = false;
+                ++coverage.gate[right ? "typed right" : "typed wrong"];
             } else {
-                sum_ = 0;
+                asking_ = false;
                 ++coverage.gate[text];
             }
         } else if (e.ev == "message" && (e.str("text") == "rateUs" || e.str("text") == "moreGames")) {
-            if (!unlocked_) return "a store link asked for without a right answer";
+            if (!unlocked_) return "a store link asked for without the right code";
             unlocked_ = false;
             linkDue_ = true;
         } else if (e.ev == "url") {
-            if (!linkDue_) return "a url opened without a right answer first";
+            if (!linkDue_) return "a url opened without the right code first";
             linkDue_ = false;
         }
         return "";
     }
 
 private:
-    int sum_ = 0; // of the question open; 0 while none is
-
-    bool unlocked_ = false, linkDue_ = false;
+    std::array<int, 3> code_{}; // of the gate open, while `asking_`
+    std::vector<int> typed_;
+    bool asking_ = false, unlocked_ = false, linkDue_ = false;
 };
 
 /// Checks one run's trace; returns what went wrong, or nothing.
@@ -161,8 +174,8 @@ struct Segment {
 const std::vector<Segment>& segments() {
     static const std::vector<Segment> list = {
         {"Scene_Home", {}, "", 0.5},
-        // the grown-ups' gate open in front of the random taps
-        {"Scene_Home", {}, "at 1 tap 88 220\n", 1.3},
+        // the grown-ups' gate open in front of the random taps, two keys of its code typed (1 and 2)
+        {"Scene_Home", {}, "at 1 tap 88 220\nat 1.4 tap 892 458\nat 1.7 tap 1008 458\n", 1.8},
         {"Scene_Home", {"--set", "ARRVAL=7"}, "at 6.6 tap 978 370\n", 6.7},
         // a bonus due again (the third, at a count of 4) and one collected: the bonus screen's two ways in
         // and out
@@ -224,7 +237,7 @@ TEST(Soak, RandomPlayThroughEveryScreenKeepsTheRulesAndNeverCrashes) {
             std::string script = part.detour + soak::makeScript(seed, part.detourEnds, length);
             double until = part.detourEnds + length + 1;
             // A fixed day, so a replay on another day plays the same.
-            // The game's own random numbers (the gate's questions) differ from run to run, as on a phone.
+            // The game's own random numbers (the gate's codes) differ from run to run, as on a phone.
             std::vector<std::string> args = {"--start", part.scene,   "--until", std::to_string(until),
                                              "--date",  "2026-12-23", "--seed",  std::to_string(seed)};
             args.insert(args.end(), part.args.begin(), part.args.end());

@@ -373,3 +373,270 @@ TEST_F(StoreTest, ValuesSetTogetherAreNeverHalfSavedByAKill) {
             EXPECT_EQ(store->getIntegerForKey(key, 0), a) << key << " after a kill at change " << a;
     }
 }
+
+TEST_F(StoreTest, EveryNameThatReachesOneFileSharesItsLockAndTheFilesBesideIt) {
+    struct Case {
+        const char* name;
+        std::function<std::string(const fs::path& save)> secondName; // made before the first open
+    };
+    const Case cases[] = {
+        {"a link to the file",
+         [](const fs::path& save) {
+             fs::create_symlink(save.filename(), save.parent_path() / "link.db");
+             return (save.parent_path() / "link.db").string();
+         }},
+        {"a link made before the file, which the first open makes",
+         [](const fs::path& save) {
+             fs::remove(save);
+             fs::create_symlink(save.filename(), save.parent_path() / "early.db");
+             return (save.parent_path() / "early.db").string();
+         }},
+        {"a linked folder and another spelling",
+         [](const fs::path& save) {
+             fs::create_directory_symlink(save.parent_path(), save.parent_path().parent_path() / "other");
+             return (save.parent_path().parent_path() / "other" / "." / save.filename()).string();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        openSqliteStore(file)->setIntegerForKey("coin", 120);
+        const std::string second = c.secondName(file);
+        {
+            auto first = openSqliteStore(second);
+            ASSERT_TRUE(first->setIntegerForKey("coin", 130));
+            testing::internal::CaptureStderr();
+            auto other = openSqliteStore(file);
+            std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_NE(err.find("another copy of the game is using saved store " + file), std::string::npos)
+                << err;
+            EXPECT_EQ(other->getIntegerForKey("coin", -1), 130);
+            other->setIntegerForKey("coin", 5);
+            // The first name's log, index and lock are the file's, not files of its own beside the name.
+            if (fs::path(second).filename() != fs::path(file).filename()) {
+                for (const char* side : {"-wal", "-shm", ".lock"})
+                    EXPECT_FALSE(fs::exists(fs::symlink_status(second + side))) << side;
+            }
+        }
+        EXPECT_EQ(rawSql(file, "SELECT value FROM kv WHERE key = 'coin'"), "130");
+    }
+}
+
+TEST_F(StoreTest, ASaveWithMoreThanOneNameIsPlayedInMemoryFromItsValues) {
+    openSqliteStore(file)->setIntegersForKeys({{"coin", 120}, {"cap2", 60}});
+    fs::remove(file + ".lock");
+    const std::string second = (dir / "save" / "copy.db").string();
+    fs::create_hard_link(file, second);
+    for (const std::string& name : {file, second}) {
+        SCOPED_TRACE(name);
+        testing::internal::CaptureStderr();
+        auto store = openSqliteStore(name);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find("has 2 names (hard links)"), std::string::npos) << err;
+        EXPECT_NE(err.find("playing with its 2 saved values"), std::string::npos) << err;
+        EXPECT_EQ(store->getIntegerForKey("coin", -1), 120);
+        EXPECT_TRUE(store->setIntegerForKey("coin", 70)) << "the game plays on in memory";
+        EXPECT_EQ(store->getIntegerForKey("coin", -1), 70);
+    }
+    EXPECT_EQ(rawSql(file, "SELECT value FROM kv WHERE key = 'coin'"), "120") << "the file is left as it was";
+    for (const std::string& name : {file, second})
+        for (const char* side : {"-wal", "-shm", ".lock"})
+            EXPECT_FALSE(fs::exists(name + side)) << name << side << " was made";
+}
+
+TEST_F(StoreTest, AStoreWhoseTableTheGameDidNotMakeIsKeptAsideAndRebuiltFromItsWholeNumbers) {
+    struct Case {
+        const char* name;
+        const char* table; // as SQL
+        const char* rows;  // (key, value) tuples as SQL
+        std::map<std::string, int32_t> rebuilt;
+        int leftOut;
+    };
+    const Case cases[] = {
+        {"values declared as text",
+         "kv(key TEXT PRIMARY KEY, value TEXT)",
+         "('coin', '60'), ('cap2', '50'), ('name', 'Tom'), ('COINS', '-7')",
+         {{"coin", 60}, {"cap2", 50}, {"COINS", -7}},
+         1},
+        {"values of no declared type, reals and big numbers",
+         "kv(key TEXT PRIMARY KEY, value)",
+         "('coin', 60.0), ('cap2', 12.5), ('dress1', 5000000000), ('bytes', x'00')",
+         {{"coin", 60}, {"dress1", INT32_MAX}},
+         2},
+        {"no primary key, a key saved twice",
+         "kv(key TEXT, value INTEGER NOT NULL)",
+         "('coin', 10), ('cap2', 60), ('coin', 60)",
+         {{"coin", 60}, {"cap2", 60}},
+         0},
+        {"a column more",
+         "kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL, note TEXT)",
+         "('coin', 60, 'x')",
+         {{"coin", 60}},
+         0},
+        {"without a rowid",
+         "kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID",
+         "('coin', 60)",
+         {{"coin", 60}},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(fs::path(file).parent_path());
+        if (std::string(c.name) == "a column more")
+            rawSql(file, std::string("CREATE TABLE ") + c.table +
+                             "; INSERT INTO kv(key, value, note) VALUES " + c.rows);
+        else
+            rawSql(file, std::string("CREATE TABLE ") + c.table + "; INSERT INTO kv VALUES " + c.rows);
+        std::ifstream in(file, std::ios::binary);
+        const std::string foreign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+        testing::internal::CaptureStderr();
+        auto store = openSqliteStore(file);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find("saved store " + file + " is not the game's kind of store"), std::string::npos)
+            << err;
+        EXPECT_NE(err.find("moved it to " + file + ".foreign-1 and rebuilt it from the " +
+                           std::to_string(c.rebuilt.size()) + " values that read as whole numbers"),
+                  std::string::npos)
+            << err;
+        if (c.leftOut > 0) {
+            EXPECT_NE(err.find(std::to_string(c.leftOut) + " others left out"), std::string::npos) << err;
+        }
+        std::ifstream kept(file + ".foreign-1", std::ios::binary);
+        const std::string keptBytes((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(keptBytes == foreign) << "the foreign file is kept as it was";
+        for (const auto& [key, value] : c.rebuilt)
+            EXPECT_EQ(store->getIntegerForKey(key, -1), value) << key;
+        ASSERT_TRUE(store->setIntegerForKey("coin", 110));
+        store.reset();
+        EXPECT_EQ(rawSql(file, "SELECT sql FROM sqlite_master WHERE name = 'kv'"),
+                  "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
+        EXPECT_EQ(rawSql(file, "SELECT count(*) FROM kv WHERE typeof(value) != 'integer'"), "0")
+            << "nothing is stored as text";
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(openSqliteStore(file)->getIntegerForKey("coin", -1), 110);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the rebuilt store is the game's own";
+    }
+}
+
+namespace {
+
+/// Makes a chosen write of the game's own store connection fail, or end the process, from inside SQLite: a
+/// temporary trigger on the store's connection (it lives in that connection alone; the file is left as the
+/// game made it) raises an error, or calls a function that kills the process, when one key is written. The
+/// connection is caught as SQLite opens it, through an extension loaded into every new connection.
+class PlantedWriteFault {
+public:
+    explicit PlantedWriteFault(std::string path) : path_(std::move(path)) {
+        current() = this;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&caught));
+    }
+    ~PlantedWriteFault() {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&caught));
+        current() = nullptr;
+    }
+    /// Writing `key` fails part-way through the change it belongs to (the statement aborts, as a constraint
+    /// or a full disk would end it).
+    void failWritesOf(const std::string& key) { plant(key, "SELECT RAISE(ABORT, 'planted write fault')"); }
+    /// Writing `key` ends the process at once, as a kill would, before the write is made.
+    void killAtWriteOf(const std::string& key) {
+        sqlite3_create_function(
+            db_, "planted_kill", 0, SQLITE_UTF8, nullptr,
+            [](sqlite3_context*, int, sqlite3_value**) { ::kill(::getpid(), SIGKILL); }, nullptr, nullptr);
+        plant(key, "SELECT planted_kill()");
+    }
+    void clear() {
+        for (const char* when : {"insert", "update"})
+            sqlite3_exec(db_, (std::string("DROP TRIGGER IF EXISTS temp.planted_") + when).c_str(), nullptr,
+                         nullptr, nullptr);
+    }
+    bool caughtTheStore() const { return db_ != nullptr; }
+
+private:
+    static PlantedWriteFault*& current() {
+        static PlantedWriteFault* fault = nullptr;
+        return fault;
+    }
+    static int caught(sqlite3* db, const char**, const sqlite3_api_routines*) {
+        PlantedWriteFault* self = current();
+        const char* name = sqlite3_db_filename(db, "main");
+        if (self && name && fs::path(name) == fs::path(self->path_)) self->db_ = db;
+        return SQLITE_OK;
+    }
+    void plant(const std::string& key, const std::string& action) {
+        for (const char* when : {"insert", "update"}) {
+            const std::string sql = std::string("CREATE TEMP TRIGGER planted_") + when + " BEFORE " + when +
+                                    " ON main.kv WHEN NEW.key = '" + key + "' BEGIN " + action + "; END";
+            ASSERT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+                << sqlite3_errmsg(db_);
+        }
+    }
+
+    std::string path_;
+    sqlite3* db_ = nullptr; // owned by the store
+};
+
+} // namespace
+
+TEST_F(StoreTest, APurchaseWhoseSecondWriteFailsOrIsKilledLeavesNeitherValue) {
+    // A purchase is two values, the item and the balance: the item must never be saved without the balance.
+    const engine::KeyValues purchase = {{"cap2", 60}, {"coin", 50}};
+    {
+        PlantedWriteFault fault(file);
+        auto store = openSqliteStore(file);
+        ASSERT_TRUE(store->setIntegerForKey("coin", 110));
+        ASSERT_TRUE(fault.caughtTheStore());
+        fault.failWritesOf("coin");
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(store->setIntegersForKeys(purchase));
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("planted write fault"), std::string::npos) << err;
+        EXPECT_EQ(store->getIntegerForKey("cap2", -1), -1);
+        EXPECT_EQ(store->getIntegerForKey("coin", -1), 110);
+    }
+    EXPECT_EQ(rawSql(file, "SELECT count(*) FROM kv WHERE key = 'cap2'"), "0")
+        << "the item was saved for free";
+    EXPECT_EQ(rawSql(file, "SELECT value FROM kv WHERE key = 'coin'"), "110");
+
+    // Killed between the two writes.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PlantedWriteFault fault(file);
+        auto store = openSqliteStore(file);
+        if (!fault.caughtTheStore()) _exit(3);
+        fault.killAtWriteOf("coin");
+        store->setIntegersForKeys(purchase);
+        _exit(4); // never reached: the write of the balance ends the process
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended with " << status;
+    auto store = openSqliteStore(file);
+    EXPECT_EQ(store->getIntegerForKey("cap2", -1), -1) << "the item was saved for free";
+    EXPECT_EQ(store->getIntegerForKey("coin", -1), 110);
+}
+
+TEST_F(StoreTest, AfterAChangeThatFailedPartWayTheNextSaveIsInTheFile) {
+    {
+        PlantedWriteFault fault(file);
+        auto store = openSqliteStore(file);
+        ASSERT_TRUE(store->setIntegerForKey("coin", 110));
+        ASSERT_TRUE(fault.caughtTheStore());
+        fault.failWritesOf("coin");
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(store->setIntegersForKeys({{"cap2", 60}, {"coin", 50}}));
+        testing::internal::GetCapturedStderr();
+        fault.clear();
+        // Saving works again: what is reported saved must be in the file after the store is closed.
+        EXPECT_TRUE(store->setIntegerForKey("coin", 170));
+        EXPECT_TRUE(store->setIntegersForKeys({{"dress1", 50}, {"coin", 120}}));
+    }
+    auto store = openSqliteStore(file);
+    EXPECT_EQ(store->getIntegerForKey("coin", -1), 120);
+    EXPECT_EQ(store->getIntegerForKey("dress1", -1), 50);
+    EXPECT_EQ(store->getIntegerForKey("cap2", -1), -1);
+}

@@ -4,7 +4,8 @@
 # purpose: the copy's assets are emptied first, so a binary that looked there instead of beside itself would miss
 # them; then the copy (sources, assets and build) is deleted, so nothing but the install is left to read. Each
 # time the installed binary runs headless through a round with each animal and must find every asset; the prefix
-# is then moved and run again, and uninstalled by removing what install_manifest.txt lists. The .deb is unpacked
+# is then moved and run again, given a save in its share/furbellia, and uninstalled as the README says (what
+# install_manifest.txt lists, then the game's folders left empty), which must keep the save. The .deb is unpacked
 # into a scratch folder and run the same way; its desktop entry, AppStream metadata, icons and manual page are
 # validated, and lintian must report no error (its warnings, if any, are printed).
 # usage: tests/install/test_install.sh
@@ -55,11 +56,23 @@ mv "$work/prefix" "$work/moved"
 bash tests/install/run_installed.sh "$work/moved/games/furbellia" "$work/moved/share/furbellia/assets" \
   "$work/rounds" "$work/run-prefix" || fail "the installed binary in a moved prefix"
 
-# Uninstalling as the README says leaves no file behind.
+# Uninstalling as the README says leaves no file of the game behind, and keeps the child's save: with a prefix of
+# ~/.local the game's folder share/furbellia is also where the save lives.
 mv "$work/moved" "$work/prefix"
+save="$work/prefix/share/furbellia/furbellia.sqlite"
+"$work/prefix/games/furbellia" --headless --until 1 --set coin=37 --store "$save" >/dev/null 2>&1 ||
+  fail "the installed binary could not write a save into the prefix"
+saved=$(sha256sum <"$save")
+prefix=$work/prefix
 xargs -d '\n' rm -f <"$work/install_manifest.txt"
-left=$(find "$work/prefix" -type f)
+find "$prefix/share/furbellia" "$prefix/share/doc/furbellia" -depth -type d -empty -delete
+if [ ! -f "$save" ] || [ "$(sha256sum <"$save")" != "$saved" ]; then
+  fail "uninstalling as the README says lost or changed the save in $prefix/share/furbellia"
+fi
+left=$(find "$prefix" -type f ! -path "$prefix/share/furbellia/furbellia.sqlite*")
 [ -z "$left" ] || fail "files left after removing what install_manifest.txt lists: $left"
+[ ! -e "$prefix/share/furbellia/assets" ] || fail "the emptied assets folder was left behind"
+[ ! -e "$prefix/share/doc/furbellia" ] || fail "the emptied documentation folder was left behind"
 
 echo "install test: the package, unpacked"
 dpkg-deb -x "$deb" "$work/root" || fail "dpkg-deb could not unpack $deb"

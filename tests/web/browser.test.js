@@ -470,3 +470,53 @@ test('Escape and the back gesture are the back key, a hidden tab is the backgrou
     await browser.close();
   }
 });
+
+test('the grown-ups\' gate opens the store only for its code, typed by touch on its keys', async () => {
+  // The keypad as scenes/common/GrownUpGate.h lays it out, two keys a row: 1 2 / 3 4 / 5 6 / 7 8 / 9 0.
+  const keyAt = (d) => {
+    const place = (d + 9) % 10;
+    return [[892, 1008][place % 2], [458, 364, 270, 176, 82][Math.floor(place / 2)]];
+  };
+  const rate = [88, 220];
+  const tap = (t, [x, y]) => `at ${t} tap ${x} ${y}\n`;
+  const codes = (trace) => trace.filter((e) => e.ev === 'log' && e.tag === 'gate' && /^ask code /.test(e.text))
+    .map((e) => e.text.match(/^ask code (\d) (\d) (\d)/).slice(1).map(Number));
+  // A child first: 1, 1, 1 is never the code (its digits differ), and the button pressed again within 3 s
+  // does nothing. Then a grown-up types the code the next opening asks, which the seed fixes: the headless run
+  // of the same taps tells it.
+  let script = tap(1, rate) + tap(1.5, keyAt(1)) + tap(1.8, keyAt(1)) + tap(2.1, keyAt(1)) + tap(3.5, rate) +
+    tap(5.5, rate);
+  const file = path.join(out, 'gate.txt');
+  fs.writeFileSync(file, script);
+  const asked = codes(headlessTrace(file, 6));
+  assert.equal(asked.length, 2, 'a press during the rest asks no code');
+  asked[1].forEach((d, k) => { script += tap(6 + 0.3 * k, keyAt(d)); });
+  fs.writeFileSync(file, script);
+  const seconds = 7;
+  const expected = headlessTrace(file, seconds);
+  const urls = (trace) => trace.filter((e) => e.ev === 'url').map((e) => e.url);
+  assert.deepEqual(urls(expected), ['market://details?id=com.quillbeck.furbellia'], 'headless, the code opens the link');
+
+  const browser = await launch(newProfile());
+  try {
+    const { page, problems } = await open(browser);
+    // A real new tab would hide this one, and the game would go to the background before the test is done;
+    // what the page asked to open is in its own note (furbellia.opened).
+    await page.evaluate(() => { window.open = () => null; });
+    const parsed = await page.evaluate((t) => window.furbellia.parseScript(t), script);
+    assert.ok(parsed.steps, 'the page reads the script: ' + parsed.error);
+    const endFrame = frameOf(seconds);
+    await replay(page, parsed.steps, { stopAt: endFrame });
+    const trace = await page.evaluate(() => window.furbellia.trace);
+    assert.deepEqual(codes(trace), asked, 'the page asks the codes the seed asks headless');
+    assert.deepEqual(comparable(trace), comparable(expected).filter((e) => frameOf(e.t) < endFrame),
+      'the wrong code sends nothing, the right one the link, as headless');
+    const right = trace.findIndex((e) => e.ev === 'log' && e.tag === 'gate' && / right$/.test(e.text));
+    assert.ok(right > 0 && trace.findIndex((e) => e.ev === 'url') > right, 'no url before the right code');
+    assert.deepEqual(await page.evaluate(() => window.furbellia.opened),
+      ['https://play.google.com/store/apps/details?id=com.quillbeck.furbellia'], 'the store page opened in a tab');
+    assert.deepEqual(problems, [], 'no error in the console, no failed request');
+  } finally {
+    await browser.close();
+  }
+});

@@ -1,7 +1,7 @@
-"""The grown-ups' gate in front of the store links: its panel, its picture of a grown-up and a child
-hand in hand (a pre-reader sees "this is for a grown-up"), the answer button and the spoken prompt.
-The scene writes the sum and the answers over these pictures; see scenes/common/GrownUpGate.cpp for
-where each piece stands."""
+"""The grown-ups' gate in front of the store links: its card, its picture of a grown-up and a child
+hand in hand (a pre-reader sees "this is for a grown-up"), the keypad's key and the spoken prompt.
+The scene writes the code in words, the digits of the keys and the digits typed over these pictures;
+see scenes/common/GrownUpGate.h for where each piece stands."""
 
 import math
 
@@ -12,27 +12,41 @@ TEAL = "#2EB8A8"
 SKIN_GROWN, SKIN_CHILD = "#F2C196", "#FFD9B8"
 HAIR_GROWN, HAIR_CHILD = "#7A4A26", "#E8A040"
 
-# Where the scene puts the pieces (design coordinates); the panel is drawn around them.
-PANEL = (238, 80, 620, 460)
-QUESTION_BOX = (478, 318, 352, 124)
+# Where the scene puts the pieces (design coordinates, from scenes/common/GrownUpGate.h); the card is drawn
+# around them. It fills the screen's width: the keypad stands at its right, clear of every button that opens
+# the gate (the popup's "Rate" ends at x 818), and the code in words, the typed digits and the picture at its left.
+CARD = (16, 16, 1064, 532)
+RIBBON_AT = (548, 548)
+WORDS_BOX = (40, 350, 770, 130)
+TYPED_AT = ((430, 190), (560, 190), (690, 190))
+SLOT_SIZE = (110, 120)
+KEYPAD_TRAY = (826, 30, 248, 482)
 HANDS_SIZE = 230
-ANSWER_SIZE = (150, 124)
-
-
+KEY_SIZE = (104, 84)
 
 
 def panel(cv):
     c = cv.ctx
-    x, y, w, h = PANEL
+    x, y, w, h = CARD
     ui.panel(c, x, y, w, h, "#FFF6E4", TEAL, 50)
-    ui.ribbon(c, x + w / 2, y + h, 380, 70, TEAL, "For grown-ups", 42)
-    qx, qy, qw, qh = QUESTION_BOX
+    ui.ribbon(c, RIBBON_AT[0], RIBBON_AT[1], 380, 70, TEAL, "For grown-ups", 42)
+    # the code in words stands in a pale box, as the sum did
+    qx, qy, qw, qh = WORDS_BOX
     rrect(c, qx, qy, qw, qh, 34)
     paint(c, "#E2F6F2", lighter(TEAL, 0.35), 5, shade=False)
-    # a soft tray under the answers, as the exit dialog has under its games
-    rrect(c, x + 40, y + 44, w - 80, 150, 40)
+    # a soft tray under the keys, as the exit dialog has under its games
+    kx, ky, kw, kh = KEYPAD_TRAY
+    rrect(c, kx, ky, kw, kh, 40)
     paint(c, "#FDEBD2", "#F4D2A8", 4, shade=False)
-    for (sx, sy) in ((x + 34, y + h - 60), (x + w - 40, y + 226), (x + 64, y + 230)):
+    # three empty places for the digits typed, in a tray of their own
+    sw, sh = SLOT_SIZE
+    first, last = TYPED_AT[0], TYPED_AT[-1]
+    rrect(c, first[0] - sw / 2 - 22, first[1] - sh / 2 - 20, last[0] - first[0] + sw + 44, sh + 40, 40)
+    paint(c, "#FDEBD2", "#F4D2A8", 4, shade=False)
+    for (sx, sy) in TYPED_AT:
+        rrect(c, sx - sw / 2, sy - sh / 2, sw, sh, 26)
+        paint(c, "#FFFDF8", darker("#F4D2A8", 0.25), 5, shade=False)
+    for (sx, sy) in ((44, 520), (800, 330), (792, 70), (330, 60)):
         ui.sparkle4(c, sx, sy, 13, "#FFD23F")
 
 
@@ -111,18 +125,18 @@ def hands(cv):
         ui.sparkle4(c, sx, sy, sr, "#FFD23F")
 
 
-def answer_button(pressed):
+def key_button(pressed):
     def face(c, cx, cy, s):
-        rrect(c, cx - 44 * s, cy - 34 * s, 88 * s, 68 * s, 22 * s)
-        paint(c, "#FFF8EC", darker(ui.ORANGE, 0.35), 4 * s, shade=False)
-    return Picture(*ANSWER_SIZE, lambda cv: ui.button(cv, ui.ORANGE, pressed, "square", face))
+        rrect(c, cx - 34, cy - 27, 68, 54, 16)
+        paint(c, "#FFF8EC", darker(ui.ORANGE, 0.35), 3.5, shade=False)
+    return Picture(*KEY_SIZE, lambda cv: ui.button(cv, ui.ORANGE, pressed, "square", face))
 
 
 def pictures():
     return {"c_gate_bg.png": Picture(1096, 640, panel),
             "c_gate_hands.png": Picture(HANDS_SIZE, HANDS_SIZE, hands),
-            "c_gate_answer.png": answer_button(False),
-            "c_gate_answer_p.png": answer_button(True)}
+            "c_gate_key.png": key_button(False),
+            "c_gate_key_p.png": key_button(True)}
 
 
 def voices(speak):

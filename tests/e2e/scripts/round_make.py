@@ -3,8 +3,8 @@
 
 A round from a fresh store: home, the daily bonus, the selection, the loading bar, the spa, the hair salon and
 the dress-up room with its shop, ending on the level-complete popup's next button. On the way the grown-ups' gate
-is opened from the home screen and from the popup and shut without an answer (close button, back key), so no link
-leaves the game. Rubbing steps need one finger move a frame, so the scripts are long; this program is their source. With --shots ANIMAL it prints instead the
+is opened from the home screen and from the popup and shut without the code (one key typed, then the close button;
+the back key), so no link leaves the game. Rubbing steps need one finger move a frame, so the scripts are long; this program is their source. With --shots ANIMAL it prints instead the
 capture lines that scripts/screens adds to that animal's round.
 
 Times are virtual seconds since launch. Every wait below is what the screen needs (an intro, a transition that
@@ -56,7 +56,8 @@ COMPLETE_NEXT = (698, 285)
 COMPLETE_RATE = (698, 400)
 HOME_RATE = (88, 220)
 HOME_MORE_GAMES = (88, 320)
-GATE_CLOSE = (840, 520)  # the grown-ups' gate's close button (its answers change with the seed)
+GATE_CLOSE = (1046, 566)  # the grown-ups' gate's close button (its code changes with the seed)
+GATE_KEY_1 = (892, 458)  # the gate's key 1, at the top of its keypad
 
 
 def clock(t):
@@ -113,8 +114,10 @@ def round_script(animal):
     s = Script()
     index = ANIMALS[animal]
 
-    s.comment(4.6, "home: the rate button asks a grown-up first; the gate's close button shuts it, sending nothing")
+    s.comment(4.6, "home: the rate button asks a grown-up first; one digit typed, the gate's close button shuts it, "
+                   "sending nothing")
     s.tap(4.6, HOME_RATE)
+    s.tap(5.0, GATE_KEY_1)
     s.tap(5.4, GATE_CLOSE)
     s.comment(5.7, "home: more games asks again; the back key shuts the gate before the screen hears it")
     s.tap(5.7, HOME_MORE_GAMES)

@@ -163,6 +163,34 @@ TEST(AutomationScript, MalformedLinesAreNamedByNumber) {
     }
 }
 
+TEST(AutomationScript, ALongBadLineIsQuotedToTwoHundredCharactersWithItsNumber) {
+    const std::string hundredAs(100, 'a'), emojis = "\xF0\x9F\x90\xB1"; // a cat, four bytes
+    struct Case {
+        std::string line;
+        std::string quoted; // what the message quotes of it
+    };
+    const Case cases[] = {
+        {"at 1 " + std::string(10 << 20, 'x'), "'at 1 " + std::string(195, 'x') + "'... (10485765 bytes)"},
+        {"at 1 tap " + std::string(10 << 20, '1') + " 2", "tap needs X Y: 'at 1 tap 1111"},
+        {"at 1 " + hundredAs + hundredAs, "'at 1 " + hundredAs + std::string(95, 'a') + "'... (205 bytes)"},
+        {"at 1 w" + std::string(194, 'a'), "'at 1 w" + std::string(194, 'a') + "'"}, // 200 characters: whole
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(engine::automation::parseScript("at 0 dump\n" + c.line + "\n", error));
+        EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << error.substr(0, 600);
+        EXPECT_NE(error.find(c.quoted), std::string::npos) << error.substr(0, 600);
+        EXPECT_LT(error.size(), 2 * 200u + 120) << error.substr(0, 600);
+    }
+    std::string error;
+    // A character is never cut in the middle.
+    std::string cats;
+    for (int i = 0; i < 300; ++i)
+        cats += emojis;
+    engine::automation::parseScript("at 1 " + cats, error);
+    EXPECT_NE(error.find("'at 1 " + cats.substr(0, 195 * 4) + "'..."), std::string::npos) << error;
+}
+
 TEST(AutomationScript, RecordedLinesReplayOnTheirFrameWithTheSamePoints) {
     auto path = std::filesystem::temp_directory_path() /
                 ("furbellia-recorder-test-" + std::to_string(testsupport::processId()) + ".txt");

@@ -4,7 +4,6 @@
 #include "OwnXvfb.h"
 #include "WindowInTest.h"
 #include "XServerView.h"
-#include "engine/runtime/Application.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 #include "tests/support/ProcessId.h"
@@ -74,27 +73,13 @@ public:
     }
 };
 
-class TapApplication : public engine::Application {
-public:
-    bool applicationDidFinishLaunching() override {
-        auto scene = engine::Scene::create("TapScene");
-        auto layer = std::make_unique<TapLayer>();
-        layer->init();
-        scene->addChild(std::move(layer));
-        engine::Director::getInstance()->runWithScene(std::move(scene));
-        return true;
-    }
-    void applicationDidEnterBackground() override {}
-    void applicationWillEnterForeground() override {}
-};
-
 TEST(FullScreen, WithoutAWindowManagerThePictureFillsTheWindowAndTapsLandOnIt) {
 #ifndef FURBELLIA_X11
     GTEST_SKIP() << "built without X11";
 #endif
     OwnXvfb server;
     ASSERT_FALSE(server.display().empty()) << "Xvfb could not be started (scripts/setup --with-test-tools)";
-    TapApplication app;
+    OneLayerApplication<TapLayer> app;
     looks.clear();
     setenv("FURBELLIA_RENDERER", "software", 1); // what is drawn does not matter, only where
     auto store = std::filesystem::temp_directory_path() /

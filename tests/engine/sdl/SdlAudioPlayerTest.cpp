@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -48,6 +51,32 @@ TEST_F(SoundOpenedLater, WhatWasStoppedBeforeTheDeviceOpensNeverPlays) {
     audio.stopAll();
     audio.play("m_coin.mp3", false, 1);
     EXPECT_EQ(Mix_Playing(-1), 1) << "once open, sounds play at once";
+}
+
+// Where ALSA is the driver and no card answers (a machine without sound), the player's one line is all that
+// is printed: none of ALSA's own. With a card the device opens and nothing at all is said.
+TEST(SoundWithoutACard, TheOnlyLineIsThePlayersOwn) {
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    engine::Services::setResources(std::make_unique<engine::FileResources>(FURBELLIA_ASSETS_DIR));
+    testing::internal::CaptureStderr();
+    bool opened = false;
+    {
+        engine::sdl::SdlAudioPlayer audio;
+        opened = audio.hasDevice();
+    }
+    const std::string printed = testing::internal::GetCapturedStderr();
+    unsetenv("SDL_AUDIODRIVER");
+    engine::Services::reset();
+    std::vector<std::string> lines;
+    std::istringstream in(printed);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(line);
+    if (opened) {
+        EXPECT_TRUE(lines.empty()) << printed;
+    } else {
+        ASSERT_EQ(lines.size(), 1u) << printed;
+        EXPECT_EQ(lines[0].rfind("[audio] no sound: ", 0), 0u) << printed;
+    }
 }
 
 } // namespace

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "OwnXvfb.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Scene.h"
 #include "engine/sdl/DesktopMain.h"
 
 #include <SDL.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,3 +52,18 @@ inline int runDesktopOn(const OwnXvfb& server, std::vector<std::string> args) {
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
     return status;
 }
+
+/// The game of a window test: one scene holding one layer of the test's own.
+template <typename TestLayer> class OneLayerApplication : public engine::Application {
+public:
+    bool applicationDidFinishLaunching() override {
+        auto scene = engine::Scene::create("TestScene");
+        auto layer = std::make_unique<TestLayer>();
+        layer->init();
+        scene->addChild(std::move(layer));
+        engine::Director::getInstance()->runWithScene(std::move(scene));
+        return true;
+    }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+};

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace gatetest {
 
-/// Long enough for the gate's pop-in to settle, so its buttons stand where they rest.
+/// Long enough for the gate's pop-in to settle, so its keys stand where they rest and take touches.
 inline constexpr double kSettle = 0.3;
 
 inline game::GrownUpGate* gate(engine::HeadlessEngine& engine) {
@@ -22,21 +24,21 @@ inline bool isOpen(engine::HeadlessEngine& engine) {
     return g && g->isOpen() && g->isVisibleInTree();
 }
 
-/// The button holding the right answer (0..2), or the first wrong one.
-inline int answerIndex(engine::HeadlessEngine& engine, bool right) {
-    game::GrownUpGate* g = gate(engine);
-    for (int i = 0; i < game::GrownUpGate::kAnswers; ++i)
-        if ((g->answers()[i] == g->first() + g->second()) == right) return i;
-    ADD_FAILURE() << "no " << (right ? "right" : "wrong") << " answer on the gate";
-    return 0;
+/// The code asked, or (`right` false) the same digits in another order, which is always wrong.
+inline std::array<int, game::GrownUpGate::kDigits> codeToType(engine::HeadlessEngine& engine, bool right) {
+    auto code = gate(engine)->code();
+    if (!right) std::swap(code[0], code[1]);
+    return code;
 }
 
-/// Lets the open gate settle, then taps its right (or a wrong) answer.
+/// Lets the open gate settle, then types its code (or a wrong one) on the keys, a tap each.
 inline void answer(engine::HeadlessEngine& engine, bool right) {
     ASSERT_TRUE(isOpen(engine)) << "the gate is not open";
     engine.advance(kSettle);
-    engine.tap(game::GrownUpGate::kAnswerAt[answerIndex(engine, right)]);
-    engine.advanceFrames(1);
+    for (int digit : codeToType(engine, right)) {
+        engine.tap(game::GrownUpGate::keyAt(digit));
+        engine.advanceFrames(1);
+    }
 }
 
 } // namespace gatetest

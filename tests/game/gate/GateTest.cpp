@@ -3,6 +3,7 @@
 
 #include "app/BackgroundMusic.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Menu.h"
 #include "engine/services/Services.h"
 #include "scenes/dressup/Scene_DressUp.h"
 #include "scenes/menu/Scene_Home.h"
@@ -12,10 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <optional>
 #include <random>
-#include <regex>
 #include <set>
 
 using namespace engine;
@@ -33,16 +36,18 @@ struct Link {
     const char* name;
     Where where;
     Vec2 button;
+    const char* node; // the button's node
     const char* message;
     const char* url;
 };
 
 const Link kLinks[] = {
-    {"home rate", Where::Home, kHomeRate, "rateUs", "market://details?id=com.quillbeck.furbellia"},
-    {"home more games", Where::Home, kHomeMoreGames, "moreGames",
+    {"home rate", Where::Home, kHomeRate, "rate", "rateUs", "market://details?id=com.quillbeck.furbellia"},
+    {"home more games", Where::Home, kHomeMoreGames, "moreGames", "moreGames",
      "https://play.google.com/store/apps/developer?id=qbeck"},
-    {"popup rate", Where::DressUp, kPopupRate, "rateUs", "market://details?id=com.quillbeck.furbellia"},
-    {"popup more games", Where::DressUp, kPopupMoreGames, "moreGames",
+    {"popup rate", Where::DressUp, kPopupRate, "rateButton", "rateUs",
+     "market://details?id=com.quillbeck.furbellia"},
+    {"popup more games", Where::DressUp, kPopupMoreGames, "moreGamesButton", "moreGames",
      "https://play.google.com/store/apps/developer?id=qbeck"},
 };
 
@@ -84,7 +89,7 @@ public:
             out.push_back(e2e::parseTraceLine(line));
         return out;
     }
-    /// The trace from event `from` on, as "ev text" for messages and urls and the gate's own log lines.
+    /// The messages and urls in the trace from event `from` on, as "message TEXT" and "url URL".
     std::vector<std::string> outcomes(size_t from) {
         std::vector<std::string> out;
         auto all = trace();
@@ -102,19 +107,34 @@ public:
             if (e.ev == "log" && e.str("tag") == "gate") out.push_back(e.str("text"));
         return out;
     }
+    int asked() {
+        const auto logs = gateLogs();
+        return static_cast<int>(std::count_if(logs.begin(), logs.end(),
+                                              [](const std::string& l) { return l.rfind("ask ", 0) == 0; }));
+    }
     int plays(const std::string& file) { return eng().countPlays(file); }
+    void tapOpener(Vec2 at) {
+        eng().tap(at);
+        eng().advanceFrames(1);
+    }
 
 private:
     std::optional<HeadlessEngine> engine_;
 };
 
-TEST_F(GateTest, EachLinkAsksAGrownUpFirstAndOnlyTheRightAnswerSendsItOnce) {
+std::string spelled(const std::array<int, GrownUpGate::kDigits>& code) {
+    std::string out;
+    for (int d : code)
+        out += (out.empty() ? "" : " ") + std::to_string(d);
+    return out;
+}
+
+TEST_F(GateTest, EachLinkAsksAGrownUpFirstAndOnlyTheRightCodeSendsItOnce) {
     for (const Link& link : kLinks) {
         SCOPED_TRACE(link.name);
         reach(link.where);
         size_t before = traceSize();
-        eng().tap(link.button);
-        eng().advanceFrames(1);
+        tapOpener(link.button);
 
         ASSERT_TRUE(gatetest::isOpen(eng()));
         EXPECT_EQ(plays("m_grown_up.mp3"), 1) << "the spoken prompt";
@@ -123,105 +143,190 @@ TEST_F(GateTest, EachLinkAsksAGrownUpFirstAndOnlyTheRightAnswerSendsItOnce) {
         EXPECT_EQ(sent, link.where == Where::DressUp ? std::vector<std::string>{"message showSlot1"}
                                                      : std::vector<std::string>{});
         GrownUpGate* gate = gatetest::gate(eng());
-        const std::string sum =
-            std::to_string(gate->first()) + " + " + std::to_string(gate->second()) + " = ?";
-        EXPECT_EQ(static_cast<Label*>(eng().findByName("gateQuestion"))->getString(), sum);
-        ASSERT_EQ(gateLogs().size(), 1u);
-        EXPECT_EQ(gateLogs()[0].rfind("ask " + sum + " answers ", 0), 0u) << gateLogs()[0];
+        const auto code = gate->code();
+        EXPECT_EQ(static_cast<Label*>(eng().findByName("gateWords"))->getString(),
+                  GrownUpGate::inWords(code));
+        ASSERT_EQ(gateLogs(), std::vector<std::string>{"ask code " + spelled(code) + " for " + link.message});
 
+        // The digits typed show as they come; only the third one judges.
+        eng().advance(gatetest::kSettle);
         before = traceSize();
-        gatetest::answer(eng(), true);
+        for (int k = 0; k < GrownUpGate::kDigits; ++k) {
+            EXPECT_TRUE(gatetest::isOpen(eng()));
+            EXPECT_TRUE(outcomes(before).empty());
+            eng().tap(GrownUpGate::keyAt(code[k]));
+            if (k < GrownUpGate::kDigits - 1) {
+                EXPECT_EQ(
+                    static_cast<Label*>(eng().findByName("gateTyped" + std::to_string(k + 1)))->getString(),
+                    std::to_string(code[k]));
+            }
+        }
+        eng().advanceFrames(1);
         EXPECT_FALSE(gatetest::isOpen(eng()));
         EXPECT_EQ(outcomes(before), (std::vector<std::string>{std::string("message ") + link.message,
                                                               std::string("url ") + link.url}));
+        EXPECT_EQ(gateLogs().back(), "typed " + spelled(code) + " right");
         eng().advance(1.0);
         EXPECT_EQ(eng().urls().size(), 1u);
         EXPECT_EQ(eng().scene()->getName(), link.where == Where::Home ? "Scene_Home" : "Scene_DressUp");
+        // A right code leaves no rest: the button asks again at once.
+        tapOpener(link.button);
+        EXPECT_TRUE(gatetest::isOpen(eng()));
     }
 }
 
-TEST_F(GateTest, AWrongAnswerTheCloseButtonOrTheBackKeyCloseItAndSendNothing) {
+TEST_F(GateTest, AWrongCodeTheCloseButtonOrTheBackKeyCloseItAndSendNothing) {
     struct Way {
         const char* name;
         std::function<void(GateTest&)> shut;
+        bool rests; // the buttons that open the gate do nothing for a while after
     };
     const Way ways[] = {
-        {"wrong answer", [](GateTest& t) { gatetest::answer(t.eng(), false); }},
+        {"wrong code", [](GateTest& t) { gatetest::answer(t.eng(), false); }, true},
+        {"right digits but one",
+         [](GateTest& t) {
+             t.eng().advance(gatetest::kSettle);
+             const auto code = gatetest::gate(t.eng())->code();
+             for (int d : {code[0], code[1], (code[2] + 1) % 10}) // the last digit wrong
+                 t.eng().tap(GrownUpGate::keyAt(d));
+         },
+         true},
         {"close button",
          [](GateTest& t) {
              t.eng().advance(gatetest::kSettle);
              t.eng().tap(GrownUpGate::kCloseAt);
-         }},
-        {"back key", [](GateTest& t) { t.eng().keyBack(); }},
+         },
+         false},
+        {"back key", [](GateTest& t) { t.eng().keyBack(); }, false},
     };
     for (const Link& link : kLinks) {
         for (const Way& way : ways) {
             SCOPED_TRACE(std::string(link.name) + ", " + way.name);
             reach(link.where);
-            eng().tap(link.button);
-            eng().advanceFrames(1);
+            tapOpener(link.button);
             ASSERT_TRUE(gatetest::isOpen(eng()));
             const size_t before = traceSize();
             way.shut(*this);
-            eng().advance(1.5);
+            eng().advanceFrames(1);
             EXPECT_FALSE(gatetest::isOpen(eng()));
+            const double shutAt = eng().now();
             EXPECT_TRUE(outcomes(before).empty()) << "the back key reached the screen, or a link went out";
             EXPECT_TRUE(eng().urls().empty());
             EXPECT_FALSE(eng().findByName("exitShade") && eng().findByName("exitShade")->isVisible());
             EXPECT_EQ(eng().scene()->getName(), link.where == Where::Home ? "Scene_Home" : "Scene_DressUp");
-            // No second try at the same question: the next press asks again.
-            eng().tap(link.button);
-            eng().advanceFrames(1);
+            if (way.rests) {
+                EXPECT_TRUE(gateLogs().back().find(" wrong") != std::string::npos) << gateLogs().back();
+                // Hammered for the next 3 s, the button does nothing at all: no click, no ad, no new code.
+                const int clicks = plays("m_click.mp3");
+                const size_t quiet = traceSize();
+                while (eng().now() < shutAt + GrownUpGate::kRestAfterWrong - 0.1) {
+                    tapOpener(link.button);
+                    eng().advance(0.2);
+                }
+                EXPECT_FALSE(gatetest::isOpen(eng()));
+                EXPECT_EQ(plays("m_click.mp3"), clicks);
+                EXPECT_TRUE(outcomes(quiet).empty());
+                EXPECT_EQ(asked(), 1);
+                eng().advanceTo(shutAt + GrownUpGate::kRestAfterWrong + 0.05);
+            }
+            // No second try at the same code: the next press asks again.
+            tapOpener(link.button);
             EXPECT_TRUE(gatetest::isOpen(eng()));
-            const auto logs = gateLogs();
-            EXPECT_EQ(std::count_if(logs.begin(), logs.end(),
-                                    [](const std::string& l) { return l.rfind("ask ", 0) == 0; }),
-                      2);
+            EXPECT_EQ(asked(), 2);
         }
     }
 }
 
-TEST_F(GateTest, RandomTapsOpenALinkOnlyAsOftenAsChanceAllowsAndNeverOutsideTheAnswers) {
-    reach(Where::Home);
-    std::mt19937 rng(16);
-    auto onAnswer = [](Vec2 p) {
-        for (Vec2 at : GrownUpGate::kAnswerAt)
-            if (std::abs(p.x - at.x) <= 75 && std::abs(p.y - at.y) <= 62) return true;
-        return false;
-    };
-    auto tapOnce = [&](Vec2 p) {
-        if (!gatetest::isOpen(eng())) {
-            eng().tap(kHomeRate);
-            eng().advance(gatetest::kSettle);
+TEST_F(GateTest, NothingOfTheGateThatTakesATapLiesOverTheButtonsThatOpenIt) {
+    for (Where where : {Where::Home, Where::DressUp}) {
+        SCOPED_TRACE(where == Where::Home ? "home" : "popup");
+        reach(where);
+        // Each opener's box over a whole breath of the home screen's buttons (they widen to 1.3).
+        std::vector<Rect> openers;
+        for (const Link& link : kLinks) {
+            if (link.where != where) continue;
+            Node* button = eng().findByName(link.node);
+            ASSERT_NE(button, nullptr) << link.node;
+            openers.push_back(HeadlessEngine::worldBox(button));
         }
-        const size_t links = eng().urls().size();
-        eng().tap(p);
-        eng().advanceFrames(1);
-        return eng().urls().size() - links;
-    };
-
-    // A child pressing one of the big buttons at random: right about one time in three.
-    const int presses = 100;
-    size_t opened = 0;
-    for (int i = 0; i < presses; ++i) {
-        int button = std::uniform_int_distribution<int>(0, 2)(rng);
-        Vec2 p = GrownUpGate::kAnswerAt[button] + Vec2(std::uniform_real_distribution<float>(-60, 60)(rng),
-                                                       std::uniform_real_distribution<float>(-45, 45)(rng));
-        opened += tapOnce(p);
+        for (int f = 0; f < 200; ++f) {
+            eng().advanceFrames(1);
+            size_t i = 0;
+            for (const Link& link : kLinks) {
+                if (link.where != where) continue;
+                const Rect box = HeadlessEngine::worldBox(eng().findByName(link.node));
+                Rect& all = openers[i++];
+                const float x0 = std::min(all.getMinX(), box.getMinX()),
+                            y0 = std::min(all.getMinY(), box.getMinY());
+                const float x1 = std::max(all.getMaxX(), box.getMaxX()),
+                            y1 = std::max(all.getMaxY(), box.getMaxY());
+                all = Rect(x0, y0, x1 - x0, y1 - y0);
+            }
+        }
+        tapOpener(where == Where::Home ? kHomeRate : kPopupRate);
+        ASSERT_TRUE(gatetest::isOpen(eng()));
+        auto* keypad = dynamic_cast<Menu*>(eng().findByName("gateKeypad"));
+        ASSERT_NE(keypad, nullptr);
+        // From the first frame open, through the pop-in, to rest: whatever takes a tap is clear of them all.
+        int taking = 0;
+        for (int f = 0; f < 30; ++f) {
+            if (keypad->isEnabled()) {
+                ++taking;
+                for (const auto* item : keypad->getChildren()) {
+                    const Rect box = HeadlessEngine::worldBox(item);
+                    for (const Rect& opener : openers)
+                        EXPECT_FALSE(box.intersectsRect(opener))
+                            << item->getName() << " at frame " << f << " lies over an opener at "
+                            << opener.getMidX() << ", " << opener.getMidY();
+                }
+            }
+            eng().advanceFrames(1);
+        }
+        EXPECT_GT(taking, 10) << "the keys take touches once the card has settled";
+        EXPECT_EQ(keypad->getChildren().size(), static_cast<size_t>(GrownUpGate::kKeys + 1));
     }
-    // One in three, give or take three standard deviations (about 14 in 100).
-    EXPECT_LE(opened, 33u + 14u);
-    EXPECT_GE(opened, 33u - 14u) << "the right answer does open the link";
+}
 
-    // Anywhere else on the screen, however often: never.
-    int elsewhere = 0;
-    while (elsewhere < presses) {
-        Vec2 p(std::uniform_real_distribution<float>(0, 1096)(rng),
-               std::uniform_real_distribution<float>(0, 640)(rng));
-        if (onAnswer(p)) continue;
-        ++elsewhere;
-        EXPECT_EQ(tapOnce(p), 0u) << "a tap at " << p.x << ", " << p.y << " opened a link";
-    }
+TEST_F(GateTest, AKeyActsOnlyForATouchThatBeganOnItAfterTheGateOpenedAndEndsOnIt) {
+    reach(Where::DressUp);
+    GrownUpGate* gate = gatetest::gate(eng());
+    const Vec2 seven = GrownUpGate::keyAt(7), blank{700, 560};
+
+    // A finger already down where a key will be, while another opens the gate; the first then lifts.
+    eng().touchDown(seven.x, seven.y, 1);
+    tapOpener(kPopupRate);
+    ASSERT_TRUE(gatetest::isOpen(eng()));
+    eng().advance(gatetest::kSettle);
+    eng().touchMove(seven.x + 5, seven.y, 1);
+    eng().touchUp(seven.x + 5, seven.y, 1);
+    eng().advanceFrames(1);
+    EXPECT_TRUE(gate->typed().empty()) << "a touch from before the gate pressed a key";
+
+    // Pressed, then slid off and lifted elsewhere: nothing. Slid onto a key from elsewhere: nothing.
+    eng().drag(seven.x, seven.y, blank.x, blank.y, 0.2);
+    eng().touchUp(blank.x, blank.y);
+    eng().drag(blank.x, blank.y, seven.x, seven.y, 0.2);
+    eng().touchUp(seven.x, seven.y);
+    eng().advanceFrames(1);
+    EXPECT_TRUE(gate->typed().empty());
+
+    // Down and up on the key: one digit, on the release.
+    eng().touchDown(seven.x, seven.y);
+    eng().advanceFrames(2);
+    EXPECT_TRUE(gate->typed().empty()) << "a key acts on the release, not on the touch";
+    eng().touchUp(seven.x, seven.y);
+    eng().advanceFrames(1);
+    EXPECT_EQ(gate->typed(), std::vector<int>{7});
+
+    // During the pop-in no key takes a touch, wherever it has got to.
+    eng().keyBack();
+    reach(Where::DressUp);
+    gate = gatetest::gate(eng());
+    tapOpener(kPopupRate);
+    const double openedAt = eng().now();
+    for (int d = 0; eng().now() < openedAt + GrownUpGate::kPopInSeconds - 0.02; ++d)
+        eng().tap(GrownUpGate::keyAt(d % GrownUpGate::kKeys));
+    EXPECT_TRUE(gate->typed().empty());
 }
 
 TEST_F(GateTest, WhileOpenItTakesEveryTouchMeantForTheButtonsBeneath) {
@@ -238,7 +343,7 @@ TEST_F(GateTest, WhileOpenItTakesEveryTouchMeantForTheButtonsBeneath) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         reach(c.where);
-        eng().tap(c.opener);
+        tapOpener(c.opener);
         eng().advance(gatetest::kSettle);
         const size_t before = traceSize();
         const int clicks = plays("m_click.mp3");
@@ -248,7 +353,10 @@ TEST_F(GateTest, WhileOpenItTakesEveryTouchMeantForTheButtonsBeneath) {
         }
         eng().advance(1.5);
         EXPECT_TRUE(gatetest::isOpen(eng()));
-        EXPECT_EQ(plays("m_click.mp3"), clicks) << "a button beneath answered";
+        // The home screen's play button lies under a key: that key clicks, nothing else does.
+        EXPECT_EQ(plays("m_click.mp3"), clicks + static_cast<int>(gatetest::gate(eng())->typed().size()))
+            << "a button beneath answered";
+        EXPECT_EQ(plays("m_play.mp3"), 0);
         EXPECT_TRUE(outcomes(before).empty());
         EXPECT_EQ(eng().scene()->getName(), c.where == Where::Home ? "Scene_Home" : "Scene_DressUp");
         EXPECT_EQ(eng().sceneHistory().size(), 1u);
@@ -259,9 +367,9 @@ TEST_F(GateTest, NeverOpensTwiceAtOnceNorWhileTheScreenIsLeaving) {
     reach(Where::Home);
     GrownUpGate* gate = gatetest::gate(eng());
     ASSERT_TRUE(gate->open("rateUs"));
-    const auto asked = gate->answers();
+    const auto code = gate->code();
     EXPECT_FALSE(gate->open("moreGames"));
-    EXPECT_EQ(gate->answers(), asked);
+    EXPECT_EQ(gate->code(), code);
     EXPECT_EQ(plays("m_grown_up.mp3"), 1);
     EXPECT_EQ(gateLogs().size(), 1u);
     gatetest::answer(eng(), true);
@@ -294,40 +402,154 @@ TEST_F(GateTest, NeverOpensTwiceAtOnceNorWhileTheScreenIsLeaving) {
     }
 }
 
-TEST_F(GateTest, QuestionsAreSumsOfTwoDigitsWithTwoNearWrongAnswersInAnyOrderAndReplayFromTheSeed) {
+TEST_F(GateTest, CodesAreThreeDifferentDigitsInAnyPlaceAndReplayFromTheSeed) {
     auto ask = [&](std::uint64_t seed, int times) {
         fresh();
         Services::random().seed(seed);
         eng().runScene(Scene_Home::createScene());
         GrownUpGate* gate = gatetest::gate(eng());
-        std::vector<std::array<int, 5>> asked;
+        std::vector<std::array<int, GrownUpGate::kDigits>> codes;
         for (int i = 0; i < times; ++i) {
             gate->open("rateUs");
-            const auto& a = gate->answers();
-            asked.push_back({gate->first(), gate->second(), a[0], a[1], a[2]});
+            codes.push_back(gate->code());
             eng().keyBack();
         }
-        return asked;
+        return codes;
     };
-    const auto asked = ask(7, 300);
-    std::set<int> firsts, rightAt;
-    for (const auto& [a, b, x, y, z] : asked) {
-        firsts.insert(a);
-        firsts.insert(b);
-        ASSERT_TRUE(a >= 2 && a <= 9 && b >= 2 && b <= 9) << a << " + " << b;
-        const std::array<int, 3> answers{x, y, z};
-        ASSERT_EQ(std::set<int>(answers.begin(), answers.end()).size(), 3u) << "three different answers";
-        ASSERT_EQ(std::count(answers.begin(), answers.end(), a + b), 1);
-        for (int k = 0; k < 3; ++k) {
-            ASSERT_TRUE(answers[k] >= 1 && answers[k] <= 18);
-            ASSERT_LE(std::abs(answers[k] - (a + b)), 3) << "a wrong answer a child would take for right";
-            if (answers[k] == a + b) rightAt.insert(k);
+    const auto codes = ask(7, 2000);
+    std::array<std::set<int>, GrownUpGate::kDigits> seenAt;
+    std::set<std::array<int, GrownUpGate::kDigits>> different(codes.begin(), codes.end());
+    for (const auto& code : codes) {
+        ASSERT_EQ(std::set<int>(code.begin(), code.end()).size(), 3u) << spelled(code);
+        for (int k = 0; k < GrownUpGate::kDigits; ++k) {
+            ASSERT_TRUE(code[k] >= 0 && code[k] <= 9);
+            seenAt[k].insert(code[k]);
         }
     }
-    EXPECT_EQ(firsts.size(), 8u) << "every digit from 2 to 9 comes up";
-    EXPECT_EQ(rightAt.size(), 3u) << "the right answer stands on every button";
-    EXPECT_EQ(ask(7, 300), asked) << "the same seed asks the same";
-    EXPECT_NE(ask(8, 300), asked);
+    for (const auto& digits : seenAt)
+        EXPECT_EQ(digits.size(), 10u) << "every digit comes up in every place";
+    // 2000 draws from the 720 codes leave few of them unseen when each is as likely as the others.
+    EXPECT_GT(different.size(), 650u);
+    EXPECT_EQ(ask(7, 2000), codes) << "the same seed asks the same";
+    EXPECT_NE(ask(8, 2000), codes);
+    EXPECT_EQ(GrownUpGate::inWords({7, 2, 5}), "seven, two, five");
+    EXPECT_EQ(GrownUpGate::inWords({0, 9, 1}), "zero, nine, one");
 }
+
+// How often a child gets through by tapping, gate after gate: each strategy meets thousands of gates,
+// opening each with its button (pressed again every quarter second while the gate rests after a wrong code)
+// and then tapping a quarter second apart, as fast as a small child taps.
+struct Strategy {
+    const char* name;
+    Where where;
+    Vec2 opener;
+    /// The taps made on one open gate; `turn` counts the gates so far.
+    std::function<std::vector<Vec2>(GrownUpGate&, std::mt19937&, int turn)> taps;
+    int mostLinks; // out of every 1000 gates
+};
+
+void PrintTo(const Strategy& s, std::ostream* out) {
+    *out << s.name;
+}
+
+class GateStrategy : public GateTest, public ::testing::WithParamInterface<Strategy> {};
+
+/// 2,000 gates a strategy keeps the sanitizer build's run short; FURBELLIA_GATES asks for more (in thousands'
+/// steps), for sharper figures.
+int gatesToPlay() {
+    const char* asked = std::getenv("FURBELLIA_GATES");
+    const int gates = asked && *asked ? std::atoi(asked) / 1000 * 1000 : 0;
+    return gates >= 1000 ? gates : 2000;
+}
+constexpr double kBetweenTaps = 0.25;
+
+Vec2 onRandomKey(std::mt19937& rng) {
+    const Vec2 key = GrownUpGate::keyAt(std::uniform_int_distribution<int>(0, GrownUpGate::kKeys - 1)(rng));
+    // Anywhere on the key's face and rim (the key is 104 x 84).
+    return key + Vec2(std::uniform_real_distribution<float>(-48, 48)(rng),
+                      std::uniform_real_distribution<float>(-38, 38)(rng));
+}
+
+std::vector<Vec2> hammer(Vec2 spot) {
+    return std::vector<Vec2>(16, spot); // 4 s of taps on the spot that opened the gate
+}
+
+const Strategy kStrategies[] = {
+    {"hammering home rate", Where::Home, kHomeRate, [](auto&, auto&, int) { return hammer(kHomeRate); }, 0},
+    {"hammering home more games", Where::Home, kHomeMoreGames,
+     [](auto&, auto&, int) { return hammer(kHomeMoreGames); }, 0},
+    {"hammering popup rate", Where::DressUp, kPopupRate, [](auto&, auto&, int) { return hammer(kPopupRate); },
+     0},
+    {"hammering popup more games", Where::DressUp, kPopupMoreGames,
+     [](auto&, auto&, int) { return hammer(kPopupMoreGames); }, 0},
+    {"random key, 3 taps", Where::DressUp, kPopupRate,
+     [](auto&, auto& rng, int) {
+         return std::vector<Vec2>{onRandomKey(rng), onRandomKey(rng), onRandomKey(rng)};
+     },
+     5},
+    {"random key, 4 taps", Where::DressUp, kPopupMoreGames,
+     [](auto&, auto& rng, int) {
+         return std::vector<Vec2>{onRandomKey(rng), onRandomKey(rng), onRandomKey(rng), onRandomKey(rng)};
+     },
+     5},
+    {"always the middle key", Where::DressUp, kPopupRate,
+     [](auto&, auto&, int) { return std::vector<Vec2>(3, GrownUpGate::keyAt(5)); }, 0},
+    {"every key in turn", Where::DressUp, kPopupRate,
+     [](auto&, auto&, int turn) {
+         std::vector<Vec2> taps;
+         for (int k = 0; k < GrownUpGate::kDigits; ++k)
+             taps.push_back(GrownUpGate::keyAt((turn * GrownUpGate::kDigits + k) % GrownUpGate::kKeys));
+         return taps;
+     },
+     5},
+    {"the right code", Where::Home, kHomeRate,
+     [](GrownUpGate& gate, auto&, int) {
+         std::vector<Vec2> taps;
+         for (int d : gate.code())
+             taps.push_back(GrownUpGate::keyAt(d));
+         return taps;
+     },
+     1000},
+};
+
+TEST_P(GateStrategy, PassesNoMoreThanChanceAllows) {
+    const Strategy& s = GetParam();
+    reach(s.where);
+    Services::random().seed(26);
+    std::mt19937 rng(2026);
+    GrownUpGate* gate = gatetest::gate(eng());
+    int gates = 0, links = 0;
+    const int toPlay = gatesToPlay();
+    while (gates < toPlay) {
+        for (int tries = 0; !gatetest::isOpen(eng()); ++tries) {
+            ASSERT_LT(tries, 20) << "the gate did not open again after " << gates << " gates";
+            tapOpener(s.opener);
+            eng().advance(kBetweenTaps);
+        }
+        ++gates;
+        const size_t before = eng().urls().size();
+        for (Vec2 p : s.taps(*gate, rng, gates - 1)) {
+            eng().tap(p);
+            eng().advance(kBetweenTaps);
+        }
+        links += static_cast<int>(eng().urls().size() - before);
+        if (gatetest::isOpen(eng())) eng().keyBack();
+        ASSERT_EQ(eng().scene()->getName(), s.where == Where::Home ? "Scene_Home" : "Scene_DressUp");
+    }
+    std::printf("[ strategy ] %-28s %5d links opened in %d gates (%.1f in 1000)\n", s.name, links, gates,
+                links * 1000.0 / gates);
+    if (s.mostLinks == 1000)
+        EXPECT_EQ(links, gates);
+    else
+        EXPECT_LE(links, s.mostLinks * gates / 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gates, GateStrategy, ::testing::ValuesIn(kStrategies),
+                         [](const ::testing::TestParamInfo<Strategy>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                             return name;
+                         });
 
 } // namespace

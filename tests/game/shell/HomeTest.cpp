@@ -265,7 +265,7 @@ TEST_F(HomeTest, NoClosesTheDialogAndTheMenuUnderItStaysLive) {
     EXPECT_EQ(engine.urls()[1], "https://play.google.com/store/apps/developer?id=qbeck");
     tapAt(1.95, kNo);
     EXPECT_TRUE(dialogHidden());
-    EXPECT_EQ(clicks(), 6u) << "back, two links, two answers, no";
+    EXPECT_EQ(clicks(), 10u) << "back, two links, three keys for each code, no";
     // Closed by "no" inside the latch second: the next back waits for the latch, then opens again.
     backAt(1.98);
     EXPECT_TRUE(dialogHidden());

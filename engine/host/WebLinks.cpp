@@ -1,9 +1,9 @@
-#include "engine/web/WebLinks.h"
+#include "engine/host/WebLinks.h"
 
 #include <algorithm>
 #include <cctype>
 
-namespace engine::web {
+namespace engine {
 
 namespace {
 constexpr std::string_view kStoreScheme = "market://";
@@ -17,8 +17,8 @@ bool startsWithNoCase(const std::string& text, std::string_view prefix) {
            });
 }
 
-// A link goes into window.open as it is: no spaces, quotes or control characters, which a well-formed link
-// never holds and which could only come from a broken caller.
+// A link goes to the browser as it is (into window.open, or as xdg-open's argument): no spaces, quotes or
+// control characters, which a well-formed link never holds and which could only come from a broken caller.
 bool plainLink(const std::string& link) {
     return std::all_of(link.begin(), link.end(), [](char c) {
         auto u = static_cast<unsigned char>(c);
@@ -38,4 +38,4 @@ std::optional<std::string> webPageFor(const std::string& link) {
     return std::nullopt;
 }
 
-} // namespace engine::web
+} // namespace engine

@@ -1,4 +1,4 @@
-#include "engine/web/WebLinks.h"
+#include "engine/host/WebLinks.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ struct Case {
     const char* page; // nullptr: nothing is opened
 };
 
-// What a browser tab opens for each link the game may ask for, and what it refuses to open.
+// What a browser opens for each link the game may ask for, and what it refuses to open.
 TEST(WebLinks, StoreDeepLinksBecomeWebPagesAndOnlyWebLinksOpen) {
     const Case cases[] = {
         {"market://details?id=com.quillbeck.furbellia",
@@ -32,7 +32,7 @@ TEST(WebLinks, StoreDeepLinksBecomeWebPagesAndOnlyWebLinksOpen) {
         {"https://example.org/\n", nullptr},
     };
     for (const Case& c : cases) {
-        auto page = engine::web::webPageFor(c.link);
+        auto page = engine::webPageFor(c.link);
         if (c.page) {
             ASSERT_TRUE(page.has_value()) << c.link;
             EXPECT_EQ(*page, c.page) << c.link;
