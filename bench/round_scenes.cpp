@@ -16,7 +16,8 @@
 //   --whole-frames: every frame drawn whole, as before the window kept its frames.
 //   --swapped-window: the kept frame copied whole onto the window every frame, as on a window that swaps
 //   (with a graphics card); by default the window keeps its pixels and only what changed is drawn on it, as
-//   a window whose OpenGL draws in software does.
+//   a window whose OpenGL draws in software does (a frame with nothing over the kept frame read from it, as
+//   that window puts it on the screen).
 //   --slow MS: also lists every frame of the round that took longer than MS.
 //   --check-kept N: every Nth frame of the round, the window's frame (kept and drawn again where it changed)
 //   is compared with the same frame drawn whole, as a capture draws it; the largest difference is printed.
@@ -108,6 +109,8 @@ double lastFrameParts[3] = {0, 0, 0};
 
 /// The window's pixels of the frame just drawn, read before it is presented (when asked for).
 std::vector<Uint8>* windowPixels = nullptr;
+/// What the window reads from the kept frame.
+std::vector<Uint32> shownPixels;
 
 double frame(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl) {
     const double cpuStart = processCpuMs();
@@ -122,10 +125,23 @@ double frame(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl) {
     lastFrameParts[2] = msSince(start);
     Uint32 pixel = 0;
     SDL_Rect one{0, 0, 1, 1};
+    if (SDL_Texture* kept = renderer.windowShownFrom()) {
+        // The window reads what changed from the kept frame, as it does where OpenGL draws in software
+        // (the X server's part of putting it on the window is not counted).
+        SDL_SetRenderTarget(sdl, kept);
+        for (const SDL_Rect& r : renderer.windowChanged()) {
+            shownPixels.resize(static_cast<size_t>(r.w) * static_cast<size_t>(r.h));
+            SDL_RenderReadPixels(sdl, &r, SDL_PIXELFORMAT_ARGB8888, shownPixels.data(), r.w * 4);
+        }
+        SDL_SetRenderTarget(sdl, nullptr);
+    }
     SDL_RenderReadPixels(sdl, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
     if (windowPixels) {
+        // Shown from the kept frame, the window holds just what the kept frame does.
         windowPixels->resize(1096 * 640 * 4);
+        SDL_SetRenderTarget(sdl, renderer.windowShownFrom());
         SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, windowPixels->data(), 1096 * 4);
+        SDL_SetRenderTarget(sdl, nullptr);
     }
     SDL_RenderPresent(sdl);
     lastFrameCpuMs = processCpuMs() - cpuStart;
@@ -193,6 +209,7 @@ void wholeRound(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl, bool prel
     std::map<std::string, std::vector<double>> times;
     std::map<std::string, Worst> worst;
     std::map<std::string, size_t> textureBytes;
+    std::map<std::string, double> sceneKilopixels, sceneCpu;
     std::vector<double> inOrder, cpu, kilopixels;
     const uint64_t frames = script->lastFrame() + 60;
     size_t next = 0, checked = 0, differing = 0;
@@ -229,6 +246,8 @@ void wholeRound(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl, bool prel
         cpu.push_back(lastFrameCpuMs);
         const auto& drawn = renderer.lastFrameCost();
         kilopixels.push_back(static_cast<double>(drawn.redrawn + drawn.over) / 1000);
+        sceneKilopixels[scene] += kilopixels.back();
+        sceneCpu[scene] += lastFrameCpuMs;
         if (listSlowerThan > 0 && ms > listSlowerThan) {
             const auto& cost = renderer.lastFrameCost();
             std::printf(
@@ -251,13 +270,17 @@ void wholeRound(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl, bool prel
     std::vector<double> all;
     std::printf("Frames of the cat's whole round (update + draw + read back), by running screen%s:\n",
                 preloaded ? ", every picture loaded beforehand" : "");
-    std::printf("  %-30s %7s %8s %8s %8s %5s %9s  %s\n", "screen", "frames", "median", "p99", "worst",
-                ">16.7", "textures", "worst at");
+    // "kpx" and "CPU": pixels drawn again or over the kept frame, and CPU time of every thread, a frame on
+    // average.
+    std::printf("  %-30s %7s %8s %8s %8s %5s %9s %6s %8s  %s\n", "screen", "frames", "median", "p99", "worst",
+                ">16.7", "textures", "kpx", "CPU", "worst at");
     for (const auto& [scene, v] : times) {
         all.insert(all.end(), v.begin(), v.end());
-        std::printf("  %-30s %7zu %6.2f ms %6.2f ms %6.2f ms %5td %5.1f MiB  %.2f s\n", scene.c_str(),
-                    v.size(), percentile(v, 0.5), percentile(v, 0.99), worst[scene].ms, over(v),
-                    static_cast<double>(textureBytes[scene]) / (1 << 20), worst[scene].t);
+        const double n = static_cast<double>(v.size());
+        std::printf("  %-30s %7zu %6.2f ms %6.2f ms %6.2f ms %5td %5.1f MiB %6.0f %5.2f ms  %.2f s\n",
+                    scene.c_str(), v.size(), percentile(v, 0.5), percentile(v, 0.99), worst[scene].ms, over(v),
+                    static_cast<double>(textureBytes[scene]) / (1 << 20), sceneKilopixels[scene] / n,
+                    sceneCpu[scene] / n, worst[scene].t);
     }
     std::printf("  %-30s %7zu %6.2f ms %6.2f ms %6.2f ms %5td\n", "all", all.size(), percentile(all, 0.5),
                 percentile(all, 0.99), percentile(all, 1.0), over(all));
@@ -371,6 +394,7 @@ int main(int argc, char** argv) {
         engine::sdl::SdlRenderer renderer(sdl, {1096, 640});
         renderer.setRetained(keptFrames);
         renderer.setWindowKept(keptFrames && windowKept);
+        renderer.setWindowShownFromFrame(keptFrames && windowKept);
         wholeRound(renderer, sdl, false);
     }
     if (wanted("preloaded")) {
@@ -378,6 +402,7 @@ int main(int argc, char** argv) {
         engine::sdl::SdlRenderer renderer(sdl, {1096, 640});
         renderer.setRetained(keptFrames);
         renderer.setWindowKept(keptFrames && windowKept);
+        renderer.setWindowShownFromFrame(keptFrames && windowKept);
         wholeRound(renderer, sdl, true);
     }
     if (wanted("creation")) creation(sdl, runs);

@@ -347,7 +347,8 @@ void FrameLoop::draw() {
 }
 
 double FrameLoop::secondsToNextStep() const {
-    return kStep - pending_;
+    // The time the turn itself took (its steps, the drawing) is already gone from the wait.
+    return kStep - pending_ - std::max(0.0, host_.wallSeconds() - previous_);
 }
 
 int FrameLoop::finish() {

@@ -41,8 +41,10 @@ public:
     /// Once over: a headless run's last frame captured, the recording closed. Returns the exit status.
     int finish();
 
-    /// Whether the last turn drew a frame; a real-time host that drew none may wait secondsToNextStep().
+    /// Whether the last turn drew a frame.
     bool drewLastTurn() const { return drewLastTurn_; }
+    /// How long from now until the next step is due (at most zero when it is due already): a real-time
+    /// host that owns its loop may sleep that long between turns.
     double secondsToNextStep() const;
     /// Steps run so far.
     uint64_t frame() const { return frame_; }

@@ -11,6 +11,7 @@
 #include "engine/sdl/WindowHost.h"
 
 #include <SDL.h>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -31,10 +32,12 @@ int drive(Host& host, automation::Options options, automation::Script script,
     if (int status = loop.start(createApplication); status != 0) return status;
     while (!loop.isOver()) {
         loop.stepOnce();
-        if (host.realTime() && !loop.isOver() && !loop.drewLastTurn()) {
-            // Nothing new to show (no vsync to wait on, or minimised): sleep until the next step is due.
-            double wait = loop.secondsToNextStep();
-            if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+        if (host.realTime() && !loop.isOver()) {
+            // Between steps the game sleeps until the next is due, or until input arrives (it is handled
+            // at the next step either way, but the wait ends with it). Rounded up to whole milliseconds: a
+            // turn that wakes a little early finds nothing due and would only turn again, polling.
+            const double wait = loop.secondsToNextStep();
+            if (wait > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait * 1000)));
         }
     }
     return loop.finish();

@@ -210,6 +210,27 @@ size_t DrawList::commonHead(const DrawList& before, size_t beforeEnd, const Draw
     return head;
 }
 
+bool DrawList::overwrites(const SDL_Rect& r, size_t end) const {
+    for (size_t i = 0; i < end && i < commands_.size(); ++i) {
+        const Command& c = commands_[i];
+        if (!SDL_HasIntersection(&c.bounds, &r)) continue;
+        if (c.fill || c.blend != SDL_BLENDMODE_NONE || c.vertexCount != 4 || c.indexCount != 6) return false;
+        const SDL_Vertex* v = &vertices_[c.firstVertex];
+        // Corners bottom-left, bottom-right, top-right, top-left, as pictures are drawn.
+        if (v[0].position.x != v[3].position.x || v[1].position.x != v[2].position.x ||
+            v[0].position.y != v[1].position.y || v[2].position.y != v[3].position.y)
+            return false;
+        const float x0 = std::min(v[0].position.x, v[1].position.x),
+                    x1 = std::max(v[0].position.x, v[1].position.x);
+        const float y0 = std::min(v[0].position.y, v[3].position.y),
+                    y1 = std::max(v[0].position.y, v[3].position.y);
+        // Every pixel of `r` wholly inside, so its centre is drawn whatever the rule for edges.
+        return x0 <= static_cast<float>(r.x) && x1 >= static_cast<float>(r.x + r.w) &&
+               y0 <= static_cast<float>(r.y) && y1 >= static_cast<float>(r.y + r.h);
+    }
+    return false;
+}
+
 long long DrawList::coveredArea(size_t from, size_t to, const SDL_Rect* within) const {
     long long sum = 0;
     for (size_t i = from; i < to && i < commands_.size(); ++i) {
@@ -260,10 +281,15 @@ void RetainedTarget::update(SDL_Renderer* renderer, SDL_Texture* target, int wid
                             const DrawList& list, size_t end, bool fresh) {
     fresh = fresh || target != shownTarget_ || width != shownW_ || height != shownH_;
     SDL_SetRenderTarget(renderer, target);
+    const SDL_Rect all{0, 0, width, height};
     if (fresh) {
-        redrawn_ = static_cast<long long>(width) * height + list.coveredArea(0, end);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
+        // A software rasteriser pays for every pixel cleared: not where the first picture sets them all.
+        const bool clear = !list.overwrites(all, end);
+        redrawn_ = (clear ? static_cast<long long>(width) * height : 0) + list.coveredArea(0, end);
+        if (clear) {
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+            SDL_RenderClear(renderer);
+        }
         list.replay(renderer, 0, end);
     } else if (end > shownEnd_ && DrawList::commonHead(shown_, shownEnd_, list, end) == shownEnd_) {
         // What the target shows is how this list begins (a popup that stopped moving joins the kept frame,
@@ -274,12 +300,15 @@ void RetainedTarget::update(SDL_Renderer* renderer, SDL_Texture* target, int wid
         const std::vector<SDL_Rect> damaged = DrawList::damage(shown_, shownEnd_, list, end);
         redrawn_ = 0;
         for (const SDL_Rect& r : damaged) {
-            redrawn_ += engine::sdl::area(r) + list.coveredArea(0, end, &r);
-            // Clearing ignores the clip rectangle, a fill without blending does not.
             SDL_RenderSetClipRect(renderer, &r);
-            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-            SDL_RenderFillRect(renderer, nullptr);
+            const bool clear = !list.overwrites(r, end);
+            redrawn_ += (clear ? engine::sdl::area(r) : 0) + list.coveredArea(0, end, &r);
+            if (clear) {
+                // Clearing ignores the clip rectangle, a fill without blending does not.
+                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+                SDL_RenderFillRect(renderer, nullptr);
+            }
             list.replay(renderer, 0, end, &r);
         }
         SDL_RenderSetClipRect(renderer, nullptr);

@@ -30,8 +30,24 @@ public:
     /// as a few rectangles (none when they draw the same).
     static std::vector<SDL_Rect> damage(const DrawList& before, size_t beforeEnd, const DrawList& now,
                                         size_t end);
+    /// Whether command `i` fills the whole target with black, blended by `alpha` (a fade's layer).
+    bool isShade(size_t i, Uint8& alpha) const {
+        if (i >= commands_.size()) return false;
+        const Command& c = commands_[i];
+        if (!c.fill || c.blend != SDL_BLENDMODE_BLEND || c.color.r || c.color.g || c.color.b) return false;
+        alpha = c.color.a;
+        return true;
+    }
+    /// Whether the two lists draw the same pixels, command for command.
+    static bool sameDrawing(const DrawList& a, const DrawList& b) {
+        return a.size() == b.size() && commonHead(a, a.size(), b, b.size()) == b.size();
+    }
     /// How many commands the two lists begin with alike.
     static size_t commonHead(const DrawList& before, size_t beforeEnd, const DrawList& now, size_t end);
+    /// Whether the first of the first `end` commands that touches `r` sets every pixel of it whatever was
+    /// there before (an upright quad drawn without blending over all of `r`): clearing `r` first changes
+    /// nothing then.
+    bool overwrites(const SDL_Rect& r, size_t end) const;
     /// The pixels commands `from`..`to`-1 may touch (with `within`, in that rectangle), overlaps counted
     /// twice.
     long long coveredArea(size_t from, size_t to, const SDL_Rect* within = nullptr) const;

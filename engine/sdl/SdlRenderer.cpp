@@ -173,7 +173,7 @@ void SdlRenderer::beginFrame() {
     applyTargetSize(w, h);
     texts_.newFrame();
     pictures_.newFrame();
-    if (retained_ && targets_.empty()) {
+    if ((retained_ || skipsUnchanged_) && targets_.empty()) {
         mainList_.clear();
         pageList_.clear();
         overlayFrom_ = SIZE_MAX;
@@ -196,6 +196,14 @@ void SdlRenderer::changeWholeWindow() {
 void SdlRenderer::endFrame() {
     if (!recording_) return;
     recording_ = nullptr;
+    shownFrom_ = nullptr;
+    const uint64_t textures = pictures_.generation() + texts_.generation();
+    const bool fresh = textures != texturesSeen_;
+    texturesSeen_ = textures;
+    if (!retained_) {
+        drawUnlessUnchanged(fresh);
+        return;
+    }
     const int w = width_, h = height_;
     if (frame_ && (frameW_ != w || frameH_ != h)) {
         SDL_DestroyTexture(frame_);
@@ -209,10 +217,8 @@ void SdlRenderer::endFrame() {
         // Copied pixel for pixel onto the window.
         if (frame_) SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
     }
-    const uint64_t textures = pictures_.generation() + texts_.generation();
-    const bool fresh = textures != texturesSeen_;
-    texturesSeen_ = textures;
     size_t sceneEnd = std::min(overlayFrom_, mainList_.size());
+    bool windowHolds = false;
     {
         // When what changed since the last frame covers most of it (a popup's shade fading in, a burst
         // over the whole screen), only what stays beneath is kept; the rest goes over it each frame, as a
@@ -224,13 +230,22 @@ void SdlRenderer::endFrame() {
         // A window that holds the last frame changes where the whole list draws other pixels than the last
         // frame's (a fresh frame may name textures made since at the addresses of destroyed ones). It is
         // drawn whole during a page turn, and when the split moves: a command drawn into the kept frame last
-        // time and onto the window now (or the other way) may round an edge apart.
-        if (windowKept_ && windowCurrent_ && !fresh && sceneEnd == windowSceneEnd_ && !pageTurning_)
+        // time and onto the window now (or the other way) may round an edge apart. A window that swaps
+        // shows the last frame for as long as it is not swapped: it changes only when the list does.
+        windowHolds = windowCurrent_ && !fresh && sceneEnd == windowSceneEnd_ && !pageTurning_;
+        if (windowHolds && windowKept_)
             windowChanged_ = DrawList::damage(lastScene_, lastScene_.size(), mainList_, mainList_.size());
+        else if (windowHolds && DrawList::sameDrawing(lastScene_, mainList_))
+            windowChanged_.clear();
         else
             changeWholeWindow();
         lastScene_ = mainList_;
         lastSceneEnd_ = whole;
+    }
+    if (windowHolds && windowChanged_.empty()) {
+        // Nothing at all changed: nothing is drawn, copied or shown.
+        cost_ = {0, 0, mainList_.size(), 0, 0};
+        return;
     }
     if (!frame_) {
         // No target to keep the frame in: everything straight onto the window.
@@ -241,6 +256,10 @@ void SdlRenderer::endFrame() {
         changeWholeWindow();
         return;
     }
+    // With nothing over the kept frame, the window can show the changes straight from it. Otherwise they
+    // are drawn on the window, all of it when its pixels are behind.
+    const bool fromFrame = showsFromFrame_ && windowKept_ && windowHolds && sceneEnd == mainList_.size();
+    if (!fromFrame && std::exchange(windowBehind_, false)) changeWholeWindow();
     if (pageTurning_)
         pageShown_.update(renderer_, pageTurn_.target(w, h), w, h, pageList_, pageList_.size(), fresh);
     frameShown_.update(renderer_, frame_, w, h, mainList_, sceneEnd, fresh);
@@ -259,6 +278,9 @@ void SdlRenderer::endFrame() {
         if (pageUncovered_.w > 0 && pageUncovered_.h > 0)
             SDL_RenderCopy(renderer_, frame_, &pageUncovered_, &pageUncovered_);
         mainList_.replay(renderer_, sceneEnd, mainList_.size());
+    } else if (fromFrame) {
+        shownFrom_ = frame_;
+        windowBehind_ = true;
     } else {
         showOnWindow(sceneEnd);
     }
@@ -267,9 +289,44 @@ void SdlRenderer::endFrame() {
     windowSceneEnd_ = sceneEnd;
 }
 
+void SdlRenderer::drawUnlessUnchanged(bool fresh) {
+    const bool same = windowCurrent_ && !fresh && DrawList::sameDrawing(lastScene_, mainList_);
+    std::swap(lastScene_, mainList_);
+    if (same) {
+        windowChanged_.clear();
+        cost_ = {0, 0, lastScene_.size(), 0, 0};
+        return;
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    lastScene_.replay(renderer_, 0, lastScene_.size());
+    changeWholeWindow();
+    windowCurrent_ = true;
+}
+
+void SdlRenderer::stopRecording() {
+    // What was recorded so far goes onto the window now, and the rest of the frame is drawn at once.
+    recording_ = nullptr;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    mainList_.replay(renderer_, 0, mainList_.size());
+    lastScene_.clear();
+    windowCurrent_ = false;
+    changeWholeWindow();
+}
+
 void SdlRenderer::showOnWindow(size_t sceneEnd) {
     const SDL_Rect all{0, 0, width_, height_};
     if (windowChanged_.size() == 1 && SDL_RectEquals(&windowChanged_[0], &all)) {
+        if (Uint8 alpha = 0; sceneEnd + 1 == mainList_.size() && mainList_.isShade(sceneEnd, alpha)) {
+            // A fade's black layer over the kept frame is the kept frame darkened: one pass over the window
+            // instead of two (to the eye the same; a level apart here and there).
+            const Uint8 light = static_cast<Uint8>(255 - alpha);
+            SDL_SetTextureColorMod(frame_, light, light, light);
+            SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+            SDL_SetTextureColorMod(frame_, 255, 255, 255);
+            return;
+        }
         SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
         mainList_.replay(renderer_, sceneEnd, mainList_.size());
         return;
@@ -292,6 +349,11 @@ void SdlRenderer::setRetained(bool retained) {
         SDL_DestroyTexture(frame_);
         frame_ = nullptr;
     }
+}
+
+void SdlRenderer::setUnchangedSkipped(bool skipped) {
+    skipsUnchanged_ = skipped;
+    windowCurrent_ = false;
 }
 
 void SdlRenderer::setWindowKept(bool kept) {
@@ -431,8 +493,8 @@ void SdlRenderer::drawImage(const std::string& file, const TexturedQuad& whole, 
     // off the screen while the first frame shows what is on it. In the window, so does one of which no more
     // than a sliver along an edge would show (a piece about to slide in, its canvas a few points over the
     // edge): it shows a few frames later, once loaded; captures always wait for it.
-    if (!pictures_.has(file) &&
-        (drawsNothing(whole) || (coverActive_ && underPage(whole)) || (recording_ && onlyAnEdge(whole)))) {
+    if (!pictures_.has(file) && (drawsNothing(whole) || (coverActive_ && underPage(whole)) ||
+                                 (retained_ && recording_ && onlyAnEdge(whole)))) {
         pictures_.prefetchFirst(file);
         return;
     }
@@ -545,7 +607,7 @@ void SdlRenderer::drawPageTurn(const std::function<void(Renderer&)>& drawOutgoin
     const PageTurn::Fold fold = PageTurn::foldAt(design_, progress);
     auto curl = [&](SDL_Texture* texture, SDL_BlendMode blend, const SDL_Vertex* v, int n, const int* idx,
                     int ni) { submit(texture, blend, v, n, idx, ni); };
-    if (recording_ == &mainList_) {
+    if (recording_ == &mainList_ && retained_) {
         // Kept frames: the page's picture and the incoming scene are each drawn again only where they
         // change; the curl goes over them onto the window.
         recording_ = &pageList_;
@@ -567,6 +629,8 @@ void SdlRenderer::drawPageTurn(const std::function<void(Renderer&)>& drawOutgoin
         return;
     }
 
+    // A frame recorded only to be compared with the last changes all the time while a page turns.
+    if (recording_) stopRecording();
     // The outgoing scene is the page, so it is drawn into a picture first.
     pushTarget(page, w, h);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);

@@ -60,9 +60,21 @@ public:
     /// buffers): with kept frames, each frame then draws on the window only where it changed, and
     /// windowChanged says where. Off by default: a window that swaps is drawn whole every frame.
     void setWindowKept(bool kept);
+    /// Without kept frames: each frame is recorded and compared with the last, and one that draws just what
+    /// the last drew is neither drawn nor shown (windowChanged() is empty); any other is drawn whole. For a
+    /// window with a GPU that swaps, where copying a kept frame would cost more than it saves. Off by
+    /// default.
+    void setUnchangedSkipped(bool skipped);
+    /// The window can show a frame's changed rectangles straight from the kept frame (windowShownFrom()),
+    /// so a frame with nothing over the kept frame is not copied onto the window. Off by default.
+    void setWindowShownFromFrame(bool shown) { showsFromFrame_ = shown; }
+    /// The kept frame, when the last frame drew nothing on the window and windowChanged() is to be shown
+    /// from it; null when it is to be shown from the window's own pixels.
+    SDL_Texture* windowShownFrom() const { return shownFrom_; }
     /// The window's pixels may be gone (uncovered, resized, restored): the next frame draws all of it.
     void windowLost() { windowCurrent_ = false; }
-    /// Where the last frame drew on the window, in its pixels; the whole window unless it keeps its pixels.
+    /// Where the last frame drew on the window, in its pixels (the whole window unless it keeps its
+    /// pixels); empty when nothing changed, and then there is nothing to show either.
     const std::vector<SDL_Rect>& windowChanged() const { return windowChanged_; }
     /// What the last kept frame drew, in pixels (overlaps counted twice): again in the kept frame and the
     /// turning page's picture (`page` of them in the page), and over their copy on the window; for the
@@ -117,6 +129,10 @@ private:
     void keepFrameAsPage(int w, int h);
     /// The kept frame and what goes over it (from `sceneEnd`) on the window, where windowChanged_ says.
     void showOnWindow(size_t sceneEnd);
+    /// Without kept frames: the recorded frame drawn whole onto the window unless it is the last one again.
+    void drawUnlessUnchanged(bool fresh);
+    /// Draws what was recorded of this frame onto the window and the rest at once (a page turn).
+    void stopRecording();
     void changeWholeWindow();
     void setBlend(SDL_Texture* texture, BlendFunc blend);
 
@@ -139,6 +155,12 @@ private:
     /// Kept frames: the list being recorded (null when drawing at once), the window's and the turning
     /// page's lists, where the part drawn over the kept frame begins, and the kept textures.
     bool retained_ = false;
+    bool skipsUnchanged_ = false;
+    /// Whether frames may be shown from the kept frame, the texture the last one is (null: none), and
+    /// whether the window's own pixels are behind, having not been drawn for a frame so shown.
+    bool showsFromFrame_ = false;
+    SDL_Texture* shownFrom_ = nullptr;
+    bool windowBehind_ = false;
     bool warmedNearest_ = false;
     DrawList* recording_ = nullptr;
     DrawList mainList_, pageList_;

@@ -64,6 +64,9 @@ Size BrowserHost::frameSize() const {
 void BrowserHost::createSurface(Size designSize) {
     design_ = designSize;
     renderer_ = std::make_unique<sdl::SdlRenderer>(sdlRenderer_, designSize);
+    // A display frame whose steps changed nothing on the screen makes no WebGL call: the canvas keeps
+    // showing the last frame.
+    renderer_->setUnchangedSkipped(true);
 }
 
 void BrowserHost::advanceClock(uint64_t steps, double secondsToNextStep) {
@@ -97,7 +100,10 @@ void BrowserHost::visibility(bool hidden) {
     }
     queued_.push_back({hidden ? K::Background : K::Foreground, {}});
     pauseSound(hidden);
-    if (!hidden) queued_.push_back({K::Exposed, {}});
+    if (!hidden) {
+        queued_.push_back({K::Exposed, {}});
+        if (renderer_) renderer_->windowLost();
+    }
     // The time away is not played through.
     lastNow_ = -1;
 }
@@ -169,6 +175,8 @@ void BrowserHost::translate(const SDL_Event& e, std::vector<InputEvent>& events)
         break;
     }
     case SDL_WINDOWEVENT:
+        // A canvas given a new size (or shown again) starts empty: the next frame is drawn whole.
+        if (renderer_) renderer_->windowLost();
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             events.push_back({K::Resized, {static_cast<float>(w), static_cast<float>(h)}});
         events.push_back({K::Exposed, {}});
@@ -185,7 +193,8 @@ Renderer* BrowserHost::beginFrame() {
 }
 
 void BrowserHost::present() {
-    SDL_RenderPresent(sdlRenderer_);
+    renderer_->endFrame();
+    if (!renderer_->windowChanged().empty()) SDL_RenderPresent(sdlRenderer_);
 }
 
 bool BrowserHost::capture(const std::string& path, const std::function<void(Renderer&)>& draw) {

@@ -175,7 +175,9 @@ TEST_P(KeptFrames, EveryFrameHasThePixelsOfTheFrameDrawnWhole) {
     auto* director = engine::Director::getInstance();
     headless_.runScene(busyScene("First", 0));
     // The turning page's shadow and curl go over the kept frame straight onto the window, which the GL
-    // renderer draws upside down from a texture: a pixel along the fold may round one level apart there.
+    // renderer draws upside down from a texture: a pixel along the fold may round one level apart there. A
+    // fade's black layer is drawn as the kept frame darkened, which GL may round a level apart from blending
+    // black over it.
     struct Step {
         const char* what;
         int frames;
@@ -184,7 +186,7 @@ TEST_P(KeptFrames, EveryFrameHasThePixelsOfTheFrameDrawnWhole) {
     };
     const std::vector<Step> steps = {
         {"the first screen running", 40, 0, [] {}},
-        {"a fade to the second", 70, 0,
+        {"a fade to the second", 70, software_ ? 0 : 1,
          [&] { director->replaceScene(busyScene("Second", 120), engine::Transition::fade(1)); }},
         {"a page turn back to a first", 65, software_ ? 0 : 1,
          [&] { director->replaceScene(busyScene("First again", 40), engine::Transition::pageTurn(1)); }},
@@ -259,4 +261,38 @@ TEST_P(KeptFrames, AWindowThatKeepsItsPixelsIsDrawnOnlyWhereAFrameChanged) {
     headless_.advanceFrames(1);
     EXPECT_EQ(frameDifference(), 0);
     EXPECT_EQ(changed(), whole) << "after the window's pixels may have gone";
+}
+
+TEST_P(KeptFrames, AFrameThatChangesNothingDrawsNothing) {
+    // Kept frames, and frames only compared with the last (the browser's canvas): one picture moves, then
+    // rests; once a frame draws just what the last drew, nothing is drawn or shown, and what the window
+    // holds is still the frame.
+    for (bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "kept frames" : "frames compared only");
+        renderer_->setRetained(kept);
+        renderer_->setUnchangedSkipped(!kept);
+        auto scene = screenOverBack(kept ? "Resting, kept" : "Resting, compared");
+        auto* moving = scene->addChild(engine::Sprite::create("box.png"));
+        moving->setPosition(300, 200);
+        moving->runAction(engine::MoveBy::create(0.1f, {30, 0}));
+        headless_.runScene(std::move(scene));
+        for (int f = 0; f < 3; ++f) {
+            headless_.advanceFrames(1);
+            EXPECT_EQ(frameDifference(), 0);
+            EXPECT_FALSE(renderer_->windowChanged().empty()) << "frame " << f << " moves";
+        }
+        headless_.advanceFrames(10);
+        EXPECT_EQ(frameDifference(), 0);
+        for (int f = 0; f < 3; ++f) {
+            headless_.advanceFrames(1);
+            EXPECT_EQ(frameDifference(), 0);
+            EXPECT_TRUE(renderer_->windowChanged().empty()) << "resting, frame " << f;
+            EXPECT_EQ(renderer_->lastFrameCost().redrawn + renderer_->lastFrameCost().shown, 0);
+        }
+        renderer_->windowLost();
+        headless_.advanceFrames(1);
+        EXPECT_EQ(frameDifference(), 0);
+        EXPECT_EQ(engine::sdl::DrawList::area(renderer_->windowChanged()), 1096LL * 640)
+            << "after the window's pixels may have gone";
+    }
 }
