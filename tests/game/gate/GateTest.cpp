@@ -124,8 +124,12 @@ private:
 
 std::string spelled(const std::array<int, GrownUpGate::kDigits>& code) {
     std::string out;
-    for (int d : code)
-        out += (out.empty() ? "" : " ") + std::to_string(d);
+    // Appended piece by piece: GCC 12 at -O3 takes `" " + std::string` (an insert at the front) for an
+    // overlapping copy and warns falsely (-Wrestrict), which -Werror turns into a failed Release build.
+    for (int d : code) {
+        if (!out.empty()) out += ' ';
+        out += std::to_string(d);
+    }
     return out;
 }
 
