@@ -84,8 +84,17 @@ std::string quoted(const std::string& text) {
         const bool starts = (static_cast<unsigned char>(text[end]) & 0xC0) != 0x80; // not inside a UTF-8 one
         if (starts && characters++ == kMostShown) break;
     }
-    if (end == text.size()) return "'" + text + "'";
-    return "'" + text.substr(0, end) + "'... (" + std::to_string(text.size()) + " bytes)";
+    // Appended piece by piece: GCC 12 at -O3 takes `"'" + std::string` (an insert at the front) for an
+    // overlapping copy and warns falsely (-Wrestrict), which -Werror turns into a failed Release build.
+    std::string out(1, '\'');
+    out.append(text, 0, end);
+    out += '\'';
+    if (end < text.size()) {
+        out += "... (";
+        out += std::to_string(text.size());
+        out += " bytes)";
+    }
+    return out;
 }
 
 std::string formatPoint(Vec2 p) {
