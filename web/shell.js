@@ -322,7 +322,7 @@
     var now = upright();
     if (turn.hidden !== now) return;
     turn.hidden = !now;
-    if (Module._furbellia_portrait) Module._furbellia_portrait(now ? 1 : 0);
+    if (Module && Module._furbellia_portrait) Module._furbellia_portrait(now ? 1 : 0);
   }
   window.addEventListener('resize', orientation);
   orientation();
