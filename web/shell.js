@@ -58,7 +58,8 @@
       return JSON.parse(Module.ccall('furbellia_parse_script', 'string', ['string'], [text]));
     },
     speed: function (s) { Module._furbellia_speed(s); },
-    /** Why the page does not save ('otherTab', 'handedOver', 'failed'), or null while it does. */
+    /** What the note for a grown-up says: why the page does not save ('otherTab', 'handedOver', 'failed'),
+     * or that it saves at risk ('insecure': plain http); null when there is nothing to say. */
     saveNote: null,
     /** How many times the browser took the WebGL context away. */
     contextLosses: 0,
@@ -240,6 +241,7 @@
     FS.mkdir('/save');
     FS.mount(FS.filesystems.IDBFS, {}, '/save');
     Module.addRunDependency('furbellia-save');
+    if (!window.isSecureContext) showNote('insecure');
     holdSave(function () {
       FS.syncfs(true, function (err) {
         if (err) console.warn('furbellia: the saved game could not be read; starting afresh', err);
@@ -254,8 +256,13 @@
     handedOver: 'Not saving: the game was opened in another tab, which saves now. Close this one.',
     failed: 'Not saving: this browser would not store the game (private browsing or a full device?). ' +
       'Play in a normal window, or free some space and reload.',
+    // Saving, but at risk: a page on plain http (another device on the network) gets no persistent storage,
+    // no offline copy and no Web Locks.
+    insecure: 'Saved in this browser only for now: on a plain http address it may clear the save, and there is ' +
+      'no offline copy. Open the game from an https address to keep it safe.',
   };
   function showNote(which) {
+    if (which === 'insecure' && hook.saveNote !== null) return; // not saving says more
     hook.saveNote = which;
     note.textContent = NOTES[which];
     note.hidden = false;

@@ -37,9 +37,9 @@ after(async () => {
   for (const p of profiles) fs.rmSync(p, { recursive: true, force: true });
 });
 
-function launch(profile = newProfile()) {
+function launch(profile = newProfile(), extraArgs = []) {
   const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist',
-    '--no-first-run', '--no-default-browser-check'];
+    '--no-first-run', '--no-default-browser-check', ...extraArgs];
   // Chromium refuses to run as root inside its sandbox.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return puppeteer.launch({ executablePath: chromium, headless: true, userDataDir: profile, args,
@@ -56,14 +56,14 @@ function newProfile() {
  * Opens the game in `page` (a new tab when none is given) and waits for it to start; watches for console
  * errors and failed requests.
  */
-async function open(browser, { page, query = 'seed=1&keep=all', waitFor = 'firstFrameAt', viewport } = {}) {
+async function open(browser, { page, query = 'seed=1&keep=all', waitFor = 'firstFrameAt', viewport, url = server.url } = {}) {
   page = page || await browser.newPage();
   if (viewport) await page.setViewport({ ...viewport, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
   const problems = [];
   page.on('console', (m) => { if (m.type() === 'error') problems.push('console: ' + m.text()); });
   page.on('pageerror', (e) => problems.push('page error: ' + e.message));
   page.on('requestfailed', (r) => problems.push('request failed: ' + r.url()));
-  await page.goto(server.url + '?' + query, { waitUntil: 'load' });
+  await page.goto(url + '?' + query, { waitUntil: 'load' });
   await page.waitForFunction((w) => window.furbellia && window.furbellia[w], { timeout: 60000 }, waitFor);
   return { page, problems };
 }
@@ -241,6 +241,37 @@ test('a tab in sight keeps the save and a second one says so on the screen; a hi
     await cdp.send('Page.setWebLifecycleState', { state: 'active' });
     await third.page.waitForFunction(() => window.furbellia.saveNote === 'handedOver', { timeout: 10000 });
     assert.deepEqual([...first.problems, ...second.problems, ...third.problems, ...fourth.problems], []);
+  } finally {
+    await browser.close();
+  }
+});
+
+test('on plain http from another device the page saves, says what it risks, and two tabs still agree', async () => {
+  // A name that is not localhost makes the page what a phone on the network sees: no secure context, so no
+  // Web Locks, no persistent storage, no offline worker.
+  const host = 'furbellia-lan.test';
+  const profile = newProfile();
+  const url = server.url.replace('127.0.0.1', host);
+  let browser = await launch(profile, [`--host-resolver-rules=MAP ${host} 127.0.0.1`]);
+  let day;
+  try {
+    const first = await open(browser, { url });
+    assert.equal(await first.page.evaluate(() => window.isSecureContext || !!navigator.locks), false);
+    const note = await noteOf(first.page);
+    assert.ok(note.why === 'insecure' && note.shown && /plain http.*https/.test(note.text), JSON.stringify(note));
+    await first.page.waitForFunction(() => window.furbellia.saveDelays.length > 0 && !window.furbellia.savePending(), { timeout: 10000 });
+    day = await first.page.evaluate(() => window.furbellia.savedValue('DBDAY', -1));
+    assert.ok(day > 0);
+    const second = await open(browser, { url, page: await browser.newPage({ type: 'window' }) });
+    assert.equal((await noteOf(second.page)).why, 'otherTab', 'the tab in sight keeps the save');
+    assert.deepEqual([...first.problems, ...second.problems], []);
+  } finally {
+    await browser.close();
+  }
+  browser = await launch(profile, [`--host-resolver-rules=MAP ${host} 127.0.0.1`]);
+  try {
+    const again = await open(browser, { url });
+    assert.equal(await again.page.evaluate(() => window.furbellia.savedValue('DBDAY', -1)), day, 'saved across a restart');
   } finally {
     await browser.close();
   }

@@ -8,7 +8,6 @@
 // FURBELLIA_WEB_SITE (build/web), FURBELLIA_WEB_OUT (build/web-test: soak.json), CHROMIUM (/usr/bin/chromium).
 'use strict';
 const fs = require('node:fs');
-const os = require('node:os');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
 const { serve } = require('./server.js');
@@ -43,7 +42,9 @@ function stats(values) {
 
 async function main() {
   const server = await serve(site);
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'furbellia-soak-'));
+  // (Beside the results: a profile in the shared temporary folder can be swept away during a long run.)
+  fs.mkdirSync(out, { recursive: true });
+  const profile = fs.mkdtempSync(path.join(out, 'soak-profile-'));
   const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist', '--no-first-run'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: chromium, headless: true, userDataDir: profile, args,
