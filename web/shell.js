@@ -140,7 +140,7 @@
   var channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel(LOCK) : null;
   var locks = navigator.locks && navigator.locks.request ? navigator.locks : null;
   var handingOver = false;
-  function holdLock(lock) {
+  function holdLock() {
     saveHold = 1;
     return new Promise(function (resolve) { releaseLock = resolve; }); // held until let go or taken
   }
@@ -186,8 +186,9 @@
       return;
     }
     locks.request(LOCK, steal ? { steal: true } : { mode: 'exclusive' }, function (lock) {
+      var held = holdLock();
       taken();
-      return holdLock(lock);
+      return held;
     }).catch(function (err) {
       // Taken by a new tab while this one was frozen (its promise rejects then), or never granted.
       if (saveHold === 1) lostSave();
@@ -228,8 +229,9 @@
         else { saveHold = 0; showNote('otherTab'); then(); }
         return undefined;
       }
+      var held = holdLock();
       then();
-      return holdLock(lock);
+      return held;
     }).catch(function (err) {
       if (saveHold === 1) { lostSave(); return; }
       console.warn('furbellia: the save\'s lock could not be asked for', err);
