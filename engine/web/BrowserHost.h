@@ -16,9 +16,10 @@ namespace engine::web {
 /// The game in a web page: SDL's emscripten backend draws on the page's canvas with WebGL (software when
 /// the browser has none), at the device's pixel density; a touch or the mouse is the touch (the first
 /// finger, as on the desktop); sound goes through Web Audio; links open in a new tab; the save lives in the
-/// browser's storage, each set copied there at once (by the tab holding the save's lock; a second
-/// tab plays in memory). The page drives it one turn per display frame
-/// (BrowserMain), and hands it what SDL does not see: the back gesture and the tab being hidden or shown.
+/// browser's storage, each changed value copied there at once (by the tab holding the save's lock; a second
+/// tab plays in memory). A lost WebGL context is drawn again with a new renderer once given back. The page
+/// drives it one turn per display frame (BrowserMain), and hands it what SDL does not see: the back gesture
+/// and the tab being hidden or shown.
 class BrowserHost : public Host {
 public:
     BrowserHost();
@@ -67,7 +68,6 @@ public:
 
 private:
     bool makeWindow(std::string& error);
-    void makeRenderer();
     /// The game out of sight (a hidden tab, a phone held upright) or back in sight.
     void setAway(bool away);
     void cancelTouch();
