@@ -28,9 +28,14 @@ const profiles = [];
 before(async () => {
   assert.ok(fs.existsSync(path.join(site, 'furbellia.wasm')), `no page in ${site}: run scripts/web first`);
   fs.rmSync(out, { recursive: true, force: true });
-  fs.mkdirSync(out, { recursive: true });
   server = await serve(site);
 });
+
+/** Keeps a screenshot (its folder made afresh each time: the browser test, run beside, empties its parent). */
+function keep(name, png) {
+  fs.mkdirSync(out, { recursive: true });
+  fs.writeFileSync(path.join(out, name), png);
+}
 
 after(async () => {
   if (server) await server.close();
@@ -119,14 +124,14 @@ test('a lost GPU context comes back with the screen as it was, and play goes on'
 
     // The same again on a screen held still, pictures and text made again from the packed assets.
     const still = await page.screenshot();
-    fs.writeFileSync(path.join(out, 'context-before.png'), still);
+    keep('context-before.png', still);
     const held = await drawnFrames(page);
     await page.evaluate(() => window.loseContext.loseContext());
     await page.waitForFunction(() => window.furbellia.contextLosses === 2, { timeout: 10000 });
     await page.evaluate(() => window.loseContext.restoreContext());
     await page.waitForFunction((n) => window.furbellia.frames.length > n, { polling: 'raf', timeout: 10000 }, held);
     const after = await page.screenshot();
-    fs.writeFileSync(path.join(out, 'context-after.png'), after);
+    keep('context-after.png', after);
     assert.ok(after.equals(still), 'the screen after the restore is the screen before, pixel for pixel (see ' + out + ')');
     assert.ok(!before.equals(after), 'the two screens are different screens');
 
@@ -149,7 +154,7 @@ test('held upright the page asks to turn the phone and the game waits; turned, i
     await page.waitForSelector('#turn:not([hidden])', { timeout: 10000 });
     await page.waitForFunction(() => document.querySelector('#turn img').complete, { timeout: 10000 });
     assert.ok(await page.$eval('#turn img', (i) => i.naturalWidth > 0), 'the picture loads');
-    await page.screenshot({ path: path.join(out, 'portrait.png') });
+    keep('portrait.png', await page.screenshot());
     await new Promise((r) => setTimeout(r, 500));
     assert.equal(await page.evaluate(() => window.furbellia.firstFrameAt), null, 'nothing drawn upright');
 
@@ -198,7 +203,7 @@ test('a tab in sight keeps the save and a second one says so on the screen; a hi
     const note = await noteOf(second.page);
     assert.equal(note.why, 'otherTab');
     assert.ok(note.shown && /Not saving.*another tab.*Close it/.test(note.text), JSON.stringify(note));
-    await second.page.screenshot({ path: path.join(out, 'not-saving.png') });
+    keep('not-saving.png', await second.page.screenshot());
     assert.equal((await noteOf(first.page)).shown, false, 'the first tab saves, with nothing to say');
     // Out of the child's way: small, in a corner, and every touch goes through it to the game.
     const box = await second.page.$eval('#save-note', (e) => {

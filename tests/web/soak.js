@@ -5,7 +5,8 @@
 //
 //   node tests/web/soak.js            (20 minutes; FURBELLIA_SOAK_MINUTES=N for another length,
 //                                      FURBELLIA_SOAK_SEED=N for other taps)
-// FURBELLIA_WEB_SITE (build/web), FURBELLIA_WEB_OUT (build/web-test: soak.json), CHROMIUM (/usr/bin/chromium).
+// FURBELLIA_WEB_SITE (build/web), FURBELLIA_WEB_SOAK_OUT (build/web-soak: soak.json and the browser's profile),
+// CHROMIUM (/usr/bin/chromium).
 'use strict';
 const fs = require('node:fs');
 const path = require('node:path');
@@ -14,7 +15,7 @@ const { serve } = require('./server.js');
 
 const root = path.resolve(__dirname, '../..');
 const site = process.env.FURBELLIA_WEB_SITE || path.join(root, 'build/web');
-const out = process.env.FURBELLIA_WEB_OUT || path.join(root, 'build/web-test');
+const out = process.env.FURBELLIA_WEB_SOAK_OUT || path.join(root, 'build/web-soak');
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const minutes = Number(process.env.FURBELLIA_SOAK_MINUTES || 20);
 const baselineMinutes = Math.min(2, minutes / 2);
