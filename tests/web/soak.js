@@ -34,6 +34,22 @@ function random() {
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const mib = (bytes) => +(bytes / 1048576).toFixed(3);
 
+/** Resident memory of the browser's renderer processes (the page's), in MiB; 0 where /proc is not there. */
+function rendererRssMiB(browserPid) {
+  let kib = 0;
+  const walk = (pid) => {
+    let children = [];
+    try {
+      const cmd = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+      if (cmd.includes('--type=renderer')) kib += Number((fs.readFileSync(`/proc/${pid}/status`, 'utf8').match(/VmRSS:\s+(\d+)/) || [0, 0])[1]);
+      children = fs.readFileSync(`/proc/${pid}/task/${pid}/children`, 'utf8').trim().split(/\s+/).filter(Boolean);
+    } catch (e) { /* gone */ }
+    children.forEach(walk);
+  };
+  walk(browserPid);
+  return +(kib / 1024).toFixed(1);
+}
+
 function stats(values) {
   const v = [...values].sort((a, b) => a - b);
   if (!v.length) return { count: 0 };
@@ -95,6 +111,7 @@ async function main() {
         const sample = {
           minute: +elapsedMin().toFixed(2), heapMiB: mib(await heap()),
           wasmMiB: await page.evaluate(() => Module.HEAP8.buffer.byteLength / 1048576),
+          rendererRssMiB: rendererRssMiB(browser.process().pid),
           trace: await page.evaluate(() => window.furbellia.trace.length),
           frames: await page.evaluate(() => window.furbellia.frames.length),
         };
@@ -104,7 +121,8 @@ async function main() {
         nextSample = Math.floor(elapsedMin()) + 1;
       }
     }
-    const end = { minute: +elapsedMin().toFixed(2), heapMiB: mib(await heap()) };
+    const end = { minute: +elapsedMin().toFixed(2), heapMiB: mib(await heap()),
+      rendererRssMiB: rendererRssMiB(browser.process().pid) };
     result.samples.push(end);
     result.actions = actions;
     result.restarts = restarts;
