@@ -134,7 +134,7 @@
   // cannot answer, and the new tab takes the lock from it (its next saves are dropped). Without Web Locks (they
   // need https or localhost) the tabs agree through the channel alone.
   var LOCK = 'furbellia-save';
-  var ANSWER_MS = 1000;
+  var ANSWER_MS = 500; // a holder that can answer does so within milliseconds
   var saveHold = -1; // 1 this tab saves, 0 another tab does, -1 a browser with neither locks nor the channel
   var releaseLock = null;
   var channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel(LOCK) : null;
