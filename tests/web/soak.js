@@ -69,6 +69,18 @@ async function main() {
   const result = { minutes, seed: Number(process.env.FURBELLIA_SOAK_SEED || 1), samples: [] };
   try {
     const page = await browser.newPage();
+    // Random taps now and then get past the grown-ups' gate to a store link, which opens a new tab and hides
+    // the game (and a hidden page never answers the next touch): the tab is closed and the game brought back,
+    // as the grown-up would.
+    let opened = 0;
+    browser.on('targetcreated', async (target) => {
+      if (target.type() !== 'page') return;
+      const other = await target.page();
+      if (!other || other === page) return;
+      opened++;
+      await other.close().catch(() => {});
+      await page.bringToFront().catch(() => {});
+    });
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
     page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
@@ -126,6 +138,7 @@ async function main() {
     result.samples.push(end);
     result.actions = actions;
     result.restarts = restarts;
+    result.tabsOpened = opened;
     result.baselineHeapMiB = baseline.heapMiB;
     result.endHeapMiB = end.heapMiB;
     result.growthMiB = +(end.heapMiB - baseline.heapMiB).toFixed(3);
