@@ -89,7 +89,6 @@ async function tap(page, x, y) {
 }
 
 const drawnFrames = (page) => page.evaluate(() => window.furbellia.frames.length);
-const scenes = (page) => page.evaluate(() => window.furbellia.trace.filter((e) => e.ev === 'scene').map((e) => e.scene));
 const noteOf = (page) => page.evaluate(() => {
   const n = document.getElementById('save-note');
   return { why: window.furbellia.saveNote, shown: !n.hidden && getComputedStyle(n).display !== 'none', text: n.textContent };
