@@ -15,24 +15,41 @@
   var bar = document.getElementById('progress');
   var loadingText = document.getElementById('loading-text');
   var goodbye = document.getElementById('goodbye');
+  var note = document.getElementById('save-note');
+  var turn = document.getElementById('turn');
+
+  // What tests and tools read is kept whole only when the page's address asks for it (?keep=trace,frames,
+  // recording,saves or ?keep=all); otherwise the page keeps the latest few, so a child's game, played for hours,
+  // holds no growing record.
+  var keepParam = new URLSearchParams(location.search).get('keep');
+  var kept = (keepParam || '').split(',');
+  function keeps(what) { return kept.indexOf(what) >= 0 || kept.indexOf('all') >= 0; }
+  var LATEST = { trace: 2000, frames: 3600, saves: 1000 };
+  /** Appends to a list kept whole when asked for, else to the latest LATEST[what] or a few more. */
+  function record(list, what, value) {
+    list.push(value);
+    if (!keeps(what) && list.length >= 2 * LATEST[what]) list.splice(0, list.length - LATEST[what]);
+  }
 
   var traceListeners = [];
   var hook = {
-    /** Every trace line the game wrote, parsed (one object per event). */
+    /** The trace lines the game wrote, parsed (one object per event): all of them with ?keep=trace. */
     trace: [],
     onTrace: function (fn) { traceListeners.push(fn); },
-    /** Milliseconds from a saved value to its being in IndexedDB, one per sync. */
+    /** Milliseconds from a saved value to its being in IndexedDB, one per sync (all with ?keep=saves). */
     saveDelays: [],
     /** True while a saved value is not yet in IndexedDB. */
     savePending: function () { return syncing || pendingSince !== null; },
     /** Frames the game has stepped; a driver may hold it at a frame to hand it input there. */
     frame: function () { return Module._furbellia_frame ? Module._furbellia_frame() : 0; },
     holdAt: function (frame) { Module._furbellia_hold_at(frame); },
-    /** The input played so far, as a script that replays headless (the runner's --script). */
+    /** The input played so far, as a script that replays headless (the runner's --script); only with
+     * ?keep=recording. */
     recording: function () {
       try { return Module.FS.readFile('/recording.txt', { encoding: 'utf8' }); } catch (e) { return ''; }
     },
-    /** For each drawn frame: when it ended (ms since the page opened) and what it cost the game (ms). */
+    /** For each drawn frame: when it ended (ms since the page opened) and what it cost the game (ms); the
+     * last minute's, all with ?keep=frames. */
     frames: [],
     savedValue: function (key, fallback) {
       return Module.ccall('furbellia_saved_value', 'number', ['string', 'number'], [key, fallback]);
@@ -41,6 +58,13 @@
       return JSON.parse(Module.ccall('furbellia_parse_script', 'string', ['string'], [text]));
     },
     speed: function (s) { Module._furbellia_speed(s); },
+    /** What the note for a grown-up says: why the page does not save ('otherTab', 'handedOver', 'failed'),
+     * or that it saves at risk ('insecure': plain http); null when there is nothing to say. */
+    saveNote: null,
+    /** How many times the browser took the WebGL context away. */
+    contextLosses: 0,
+    /** Whether the browser keeps the save's storage for good, once asked (null before). */
+    persistent: null,
     ended: null,
     started: false,
     firstFrameAt: null,
@@ -51,16 +75,31 @@
   // --- the save: IndexedDB through emscripten's IDBFS, synced after each saved value ----------------------
   var syncing = false;
   var pendingSince = null; // when the oldest value not yet synced was saved
+  var whenSynced = []; // called once nothing waits to be copied
+  var firstTouchAt = null;
+  var persistAsked = false;
   function syncSave() {
     syncing = true;
     var since = pendingSince;
     pendingSince = null;
     Module.FS.syncfs(false, function (err) {
       syncing = false;
-      if (err) console.warn('furbellia: the save could not be written to the browser storage', err);
-      else hook.saveDelays.push(performance.now() - since);
-      // Values saved while this sync ran go in the next one (two syncs at once would race).
-      if (pendingSince !== null) syncSave();
+      if (err) {
+        console.warn('furbellia: the save could not be written to the browser storage', err);
+        showNote('failed');
+      } else {
+        record(hook.saveDelays, 'saves', performance.now() - since);
+        if (firstTouchAt !== null && since >= firstTouchAt) askToPersist();
+      }
+      // Values saved while this sync ran go in the next one (two syncs at once would race); none once another
+      // tab has the save.
+      if (pendingSince !== null && saveHold !== 0) {
+        syncSave();
+      } else {
+        var then = whenSynced;
+        whenSynced = [];
+        then.forEach(function (fn) { fn(); });
+      }
     });
   }
   function saved() {
@@ -68,22 +107,133 @@
     if (pendingSince === null) pendingSince = performance.now();
     if (!syncing) syncSave();
   }
-  // Only one tab of the game saves: the first takes an exclusive Web Lock for as long as the page lives (the
-  // browser lets it go when the tab is closed or crashes, so a lost tab never locks the child out). A second
-  // tab reads the saved values and plays in memory, saving nothing; otherwise the later copy to IndexedDB
-  // would win and the other tab's coins be lost.
-  var saveHold = -1; // 1 held, 0 another tab holds it, -1 no Web Locks in this browser
-  function holdSave(then) {
-    if (!navigator.locks || !navigator.locks.request) {
+  ['pointerdown', 'touchstart'].forEach(function (type) {
+    window.addEventListener(type, function () {
+      if (firstTouchAt === null) firstTouchAt = performance.now();
+    }, { capture: true, passive: true });
+  });
+  // Once the child has something saved (a value saved after the first touch is in IndexedDB), the page asks
+  // the browser to keep its storage: else it may clear it when the device runs short of space. Some browsers
+  // grant it quietly (an installed app, a site often played), others ask the grown-up once.
+  function askToPersist() {
+    if (persistAsked || !navigator.storage || !navigator.storage.persist) return;
+    persistAsked = true;
+    navigator.storage.persisted().then(function (already) {
+      return already || navigator.storage.persist();
+    }).then(function (granted) {
+      hook.persistent = granted;
+      if (!granted) console.log('furbellia: the browser may clear the save when short of space (no persistent storage)');
+    }).catch(function (err) { console.warn('furbellia: persistent storage could not be asked for', err); });
+  }
+
+  // Only one tab of the game saves; otherwise the later copy to IndexedDB would win and the other tab's coins
+  // be lost. The tab that saves holds an exclusive Web Lock for as long as it saves (the browser lets it go
+  // when the tab is closed or crashes, so a lost tab never locks the child out). A new tab that finds it held
+  // asks the holder on a BroadcastChannel: a holder in sight keeps the save and the new tab plays in memory,
+  // saying so on the screen; a hidden holder copies what it has, lets the save go and says so; a frozen one
+  // cannot answer, and the new tab takes the lock from it (its next saves are dropped). Without Web Locks (they
+  // need https or localhost) the tabs agree through the channel alone.
+  var LOCK = 'furbellia-save';
+  var ANSWER_MS = 500; // a holder that can answer does so within milliseconds
+  var saveHold = -1; // 1 this tab saves, 0 another tab does, -1 a browser with neither locks nor the channel
+  var releaseLock = null;
+  var channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel(LOCK) : null;
+  var locks = navigator.locks && navigator.locks.request ? navigator.locks : null;
+  var handingOver = false;
+  function holdLock() {
+    saveHold = 1;
+    return new Promise(function (resolve) { releaseLock = resolve; }); // held until let go or taken
+  }
+  function lostSave() {
+    if (saveHold !== 1) return;
+    saveHold = 0;
+    pendingSince = null;
+    releaseLock = null;
+    showNote('handedOver');
+  }
+  function handOver() {
+    if (handingOver) return;
+    handingOver = true;
+    var done = function () {
+      saveHold = 0;
+      if (releaseLock) releaseLock();
+      releaseLock = null;
+      showNote('handedOver');
+      channel.postMessage('released');
+    };
+    if (syncing || pendingSince !== null) whenSynced.push(done);
+    else done();
+  }
+  if (channel) {
+    channel.addEventListener('message', function (event) {
+      if (saveHold !== 1) return;
+      if (event.data === 'who') {
+        if (document.visibilityState === 'visible' && !handingOver) channel.postMessage('busy');
+        else handOver();
+      } else if (event.data === 'taken') {
+        lostSave();
+      }
+    });
+  }
+  function takeSave(steal, then) {
+    var taken = function () {
+      if (channel) channel.postMessage('taken');
       then();
+    };
+    if (!locks) {
+      saveHold = 1;
+      taken();
       return;
     }
-    navigator.locks.request('furbellia-save', { mode: 'exclusive', ifAvailable: true }, function (lock) {
-      saveHold = lock ? 1 : 0;
-      then();
-      // Held until the page goes.
-      return lock ? new Promise(function () {}) : undefined;
+    locks.request(LOCK, steal ? { steal: true } : { mode: 'exclusive' }, function (lock) {
+      var held = holdLock();
+      taken();
+      return held;
     }).catch(function (err) {
+      // Taken by a new tab while this one was frozen (its promise rejects then), or never granted.
+      if (saveHold === 1) lostSave();
+      else { console.warn('furbellia: the save\'s lock could not be asked for', err); saveHold = 0; then(); }
+    });
+  }
+  function askHolder(then) {
+    var settled = false;
+    var settle = function (how) {
+      if (settled) return;
+      settled = true;
+      channel.removeEventListener('message', listen);
+      clearTimeout(timer);
+      if (how === 'busy') {
+        saveHold = 0;
+        showNote('otherTab');
+        then();
+      } else {
+        takeSave(how === 'silent' && locks, then);
+      }
+    };
+    var listen = function (event) {
+      if (event.data === 'busy' || event.data === 'released') settle(event.data);
+    };
+    channel.addEventListener('message', listen);
+    var timer = setTimeout(function () { settle('silent'); }, ANSWER_MS);
+    channel.postMessage('who');
+  }
+  function holdSave(then) {
+    if (!locks) {
+      if (channel) askHolder(then);
+      else then();
+      return;
+    }
+    locks.request(LOCK, { mode: 'exclusive', ifAvailable: true }, function (lock) {
+      if (!lock) {
+        if (channel) askHolder(then);
+        else { saveHold = 0; showNote('otherTab'); then(); }
+        return undefined;
+      }
+      var held = holdLock();
+      then();
+      return held;
+    }).catch(function (err) {
+      if (saveHold === 1) { lostSave(); return; }
       console.warn('furbellia: the save\'s lock could not be asked for', err);
       then();
     });
@@ -93,12 +243,31 @@
     FS.mkdir('/save');
     FS.mount(FS.filesystems.IDBFS, {}, '/save');
     Module.addRunDependency('furbellia-save');
+    if (!window.isSecureContext) showNote('insecure');
     holdSave(function () {
       FS.syncfs(true, function (err) {
         if (err) console.warn('furbellia: the saved game could not be read; starting afresh', err);
         Module.removeRunDependency('furbellia-save');
       });
     });
+  }
+
+  // --- the words a grown-up reads when the page does not save (small, in a corner, out of the child's way) --
+  var NOTES = {
+    otherTab: 'Not saving: the game is open in another tab or window. Close it, then reload this page.',
+    handedOver: 'Not saving: the game was opened in another tab, which saves now. Close this one.',
+    failed: 'Not saving: this browser would not store the game (private browsing or a full device?). ' +
+      'Play in a normal window, or free some space and reload.',
+    // Saving, but at risk: a page on plain http (another device on the network) gets no persistent storage,
+    // no offline copy and no Web Locks.
+    insecure: 'Saved in this browser only for now: on a plain http address it may clear the save, and there is ' +
+      'no offline copy. Open the game from an https address to keep it safe.',
+  };
+  function showNote(which) {
+    if (which === 'insecure' && hook.saveNote !== null) return; // not saving says more
+    hook.saveNote = which;
+    note.textContent = NOTES[which];
+    note.hidden = false;
   }
 
   // --- the back key: Escape, and the back gesture through a history entry ---------------------------------
@@ -150,6 +319,33 @@
       context.resume().catch(function () {});
     }
   }
+
+  // --- the tab hidden or shown: the game's background, at once (a hidden tab gets no display frames) -------
+  document.addEventListener('visibilitychange', function () {
+    if (Module._furbellia_visibility) Module._furbellia_visibility(document.hidden ? 1 : 0);
+  });
+
+  // --- held upright, the page asks to turn the phone; the game waits as in a hidden tab until it is turned --
+  function upright() { return window.innerHeight > window.innerWidth; }
+  function orientation() {
+    var now = upright();
+    if (turn.hidden !== now) return;
+    turn.hidden = !now;
+    if (Module && Module._furbellia_portrait) Module._furbellia_portrait(now ? 1 : 0);
+  }
+  window.addEventListener('resize', orientation);
+  orientation();
+
+  // --- the GPU context lost (a phone short of GPU memory, a sleeping tab) and given back: asked back (else
+  // the browser never restores it), nothing drawn meanwhile, then a new renderer draws the game as it was. ---
+  canvas.addEventListener('webglcontextlost', function (event) {
+    event.preventDefault();
+    hook.contextLosses++;
+    if (Module._furbellia_context_lost) Module._furbellia_context_lost();
+  });
+  canvas.addEventListener('webglcontextrestored', function () {
+    if (Module._furbellia_context_restored) Module._furbellia_context_restored();
+  });
 
   function showGoodbye(status) {
     hook.ended = status;
@@ -216,7 +412,7 @@
     furbelliaTrace: function (line) {
       var event;
       try { event = JSON.parse(line); } catch (e) { return; }
-      hook.trace.push(event);
+      record(hook.trace, 'trace', event);
       traceListeners.forEach(function (fn) { fn(event); });
     },
     furbelliaSaved: saved,
@@ -236,7 +432,9 @@
       loading.hidden = true;
     },
     furbelliaFirstFrame: function () { hook.firstFrameAt = performance.now(); },
-    furbelliaFrameTime: function (ms) { hook.frames.push([performance.now(), ms]); },
+    furbelliaFrameTime: function (ms) { record(hook.frames, 'frames', [performance.now(), ms]); },
+    furbelliaKeeps: keeps,
+    furbelliaUpright: upright,
     locateFile: function (path) { return path; }
   };
   window.Module = Module;

@@ -37,6 +37,17 @@ bool BrowserHost::open(std::string& error) {
         error = std::string("no video in this browser (") + SDL_GetError() + ")";
         return false;
     }
+    if (!makeWindow(error)) return false;
+    // No vsync asked: the browser calls once a display frame anyway (and SDL would reset the page's timing).
+    sdlRenderer_ = sdl::createRenderer(window_, false, false);
+    if (!sdlRenderer_) {
+        error = std::string("no renderer (") + SDL_GetError() + ")";
+        return false;
+    }
+    return true;
+}
+
+bool BrowserHost::makeWindow(std::string& error) {
     // The page's style sizes the canvas to the whole page; SDL follows that size and, with high DPI
     // allowed, gives it a backing store of as many pixels as the device has there.
     double cssW = 1096, cssH = 640;
@@ -48,12 +59,6 @@ bool BrowserHost::open(std::string& error) {
         error = std::string("no canvas to draw on (") + SDL_GetError() + ")";
         return false;
     }
-    // No vsync asked: the browser calls once a display frame anyway (and SDL would reset the page's timing).
-    sdlRenderer_ = sdl::createRenderer(window_, false, false);
-    if (!sdlRenderer_) {
-        error = std::string("no renderer (") + SDL_GetError() + ")";
-        return false;
-    }
     return true;
 }
 
@@ -63,10 +68,54 @@ Size BrowserHost::frameSize() const {
 
 void BrowserHost::createSurface(Size designSize) {
     design_ = designSize;
+    surfaceMade_ = true;
     renderer_ = std::make_unique<sdl::SdlRenderer>(sdlRenderer_, designSize);
     // A display frame whose steps changed nothing on the screen makes no WebGL call: the canvas keeps
     // showing the last frame.
     renderer_->setUnchangedSkipped(true);
+}
+
+void BrowserHost::contextLost() {
+    if (contextLost_ || !sdlRenderer_) return;
+    contextLost_ = true;
+    log("render", "the browser took the WebGL context away; the game goes on and is drawn again when it "
+                  "gives it back");
+    cancelTouch();
+    // The textures and the renderer go now: a lost context ignores every call made on it.
+    renderer_.reset();
+    SDL_DestroyRenderer(sdlRenderer_);
+    sdlRenderer_ = nullptr;
+    // Deleting the GL context also dropped every handler emscripten had on the canvas, SDL's input among
+    // them: a window made again registers them anew, so touches go on playing while nothing is drawn.
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    std::string error;
+    if (!makeWindow(error)) log("render", error);
+}
+
+bool BrowserHost::contextRestored() {
+    if (!contextLost_) return true;
+    std::string error;
+    if (!window_ && !makeWindow(error)) {
+        log("render", error);
+        return false;
+    }
+    sdlRenderer_ = sdl::createRenderer(window_, false, false);
+    if (!sdlRenderer_) {
+        log("render", std::string("no renderer on the context given back (") + SDL_GetError() + ")");
+        return false;
+    }
+    contextLost_ = false;
+    if (surfaceMade_) {
+        renderer_ = std::make_unique<sdl::SdlRenderer>(sdlRenderer_, design_);
+        renderer_->setUnchangedSkipped(true);
+    }
+    // Shown again whole, held or not: the game's state was kept, only its pixels went.
+    Size size = frameSize();
+    queued_.push_back({InputEvent::Kind::Resized, {size.width, size.height}});
+    queued_.push_back({InputEvent::Kind::Exposed, {}});
+    log("render", "the WebGL context is back; drawing again");
+    return true;
 }
 
 void BrowserHost::advanceClock(uint64_t steps, double secondsToNextStep) {
@@ -90,17 +139,30 @@ void BrowserHost::back() {
 }
 
 void BrowserHost::visibility(bool hidden) {
-    using K = InputEvent::Kind;
-    if (hidden == hidden_) return;
     hidden_ = hidden;
-    if (hidden && (mouseDown_ || fingerDown_)) {
-        // A touch still down when the tab goes is never heard going up: cancelled, as a phone does.
-        mouseDown_ = fingerDown_ = false;
-        queued_.push_back({K::TouchCancel, touchAt_});
-    }
-    queued_.push_back({hidden ? K::Background : K::Foreground, {}});
-    pauseSound(hidden);
-    if (!hidden) {
+    setAway(hidden_ || upright_);
+}
+
+void BrowserHost::portrait(bool upright) {
+    upright_ = upright;
+    setAway(hidden_ || upright_);
+}
+
+void BrowserHost::cancelTouch() {
+    if (!mouseDown_ && !fingerDown_) return;
+    // A touch still down is never heard going up: cancelled, as a phone does.
+    mouseDown_ = fingerDown_ = false;
+    queued_.push_back({InputEvent::Kind::TouchCancel, touchAt_});
+}
+
+void BrowserHost::setAway(bool away) {
+    using K = InputEvent::Kind;
+    if (away == away_) return;
+    away_ = away;
+    if (away) cancelTouch();
+    queued_.push_back({away ? K::Background : K::Foreground, {}});
+    pauseSound(away);
+    if (!away) {
         queued_.push_back({K::Exposed, {}});
         if (renderer_) renderer_->windowLost();
     }
@@ -187,12 +249,13 @@ void BrowserHost::translate(const SDL_Event& e, std::vector<InputEvent>& events)
 }
 
 Renderer* BrowserHost::beginFrame() {
-    if (hidden_ || !renderer_) return nullptr;
+    if (away_ || contextLost_ || !renderer_) return nullptr;
     renderer_->beginFrame();
     return renderer_.get();
 }
 
 void BrowserHost::present() {
+    if (!renderer_ || !sdlRenderer_) return;
     renderer_->endFrame();
     if (!renderer_->windowChanged().empty()) SDL_RenderPresent(sdlRenderer_);
 }

@@ -16,9 +16,10 @@ namespace engine::web {
 /// The game in a web page: SDL's emscripten backend draws on the page's canvas with WebGL (software when
 /// the browser has none), at the device's pixel density; a touch or the mouse is the touch (the first
 /// finger, as on the desktop); sound goes through Web Audio; links open in a new tab; the save lives in the
-/// browser's storage, each set copied there at once (by the tab holding the save's lock; a second
-/// tab plays in memory). The page drives it one turn per display frame
-/// (BrowserMain), and hands it what SDL does not see: the back gesture and the tab being hidden or shown.
+/// browser's storage, each changed value copied there at once (by the tab holding the save's lock; a second
+/// tab plays in memory). A lost WebGL context is drawn again with a new renderer once given back. The page
+/// drives it one turn per display frame (BrowserMain), and hands it what SDL does not see: the back gesture
+/// and the tab being hidden or shown.
 class BrowserHost : public Host {
 public:
     BrowserHost();
@@ -47,6 +48,16 @@ public:
     void back();
     /// The tab hidden (background; a touch in progress is cancelled) or shown again (foreground).
     void visibility(bool hidden);
+    /// The page held upright (the page asks to turn it): the game waits as in a hidden tab, and goes on
+    /// when turned back.
+    void portrait(bool upright);
+    /// The browser took the page's WebGL context away (short of GPU memory, a sleeping tab): every texture
+    /// and the renderer go with it, and nothing is drawn until it is given back.
+    void contextLost();
+    /// The context is back: a new renderer over the same design size, whose pictures and text load again
+    /// from the packed assets as they are drawn; the game's state, never lost, is drawn again at once.
+    /// False (logged) when no renderer could be made; the next restore tries again.
+    bool contextRestored();
     /// Stops the steps once `frame` of them have run, so a test driver can hand in input on exactly that
     /// frame; a negative frame lets the game run on.
     void holdAt(int64_t frame) { holdAt_ = frame; }
@@ -56,6 +67,10 @@ public:
     void close();
 
 private:
+    bool makeWindow(std::string& error);
+    /// The game out of sight (a hidden tab, a phone held upright) or back in sight.
+    void setAway(bool away);
+    void cancelTouch();
     void translate(const SDL_Event& event, std::vector<InputEvent>& events);
     Vec2 toDesign(float x01, float y01) const;
     /// Stops the sound output while the tab is hidden and lets it go on when shown.
@@ -71,6 +86,10 @@ private:
     int64_t holdAt_ = -1;
     double speed_ = 1;
     bool hidden_ = false;
+    bool upright_ = false;
+    bool away_ = false;
+    bool contextLost_ = false;
+    bool surfaceMade_ = false;
     bool mouseDown_ = false;
     bool fingerDown_ = false;
     SDL_FingerID finger_ = 0;

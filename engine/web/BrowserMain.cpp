@@ -8,7 +8,6 @@
 #include "engine/web/BrowserHost.h"
 
 #include <emscripten.h>
-#include <emscripten/html5.h>
 #include <memory>
 #include <sstream>
 #include <streambuf>
@@ -78,14 +77,6 @@ void turn() {
     if (loop.isOver()) finish();
 }
 
-EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
-    if (!page || !page->loop) return EM_FALSE;
-    page->host.visibility(e->hidden);
-    // A hidden tab gets no display frames: the game hears of it now, not when it is shown again.
-    turn();
-    return EM_FALSE;
-}
-
 } // namespace
 
 void runInBrowser(std::function<void()> createApplication, std::function<void()> releaseApplication) {
@@ -94,7 +85,10 @@ void runInBrowser(std::function<void()> createApplication, std::function<void()>
     instance.releaseApplication = std::move(releaseApplication);
     automation::Options options;
     options.assetsDir = "/assets";
-    options.recordPath = kRecordingPath;
+    // Recorded only when the page's address asks (a test or a tool replays it): a child's game, played for
+    // hours, keeps no growing record.
+    if (EM_ASM_INT({ return Module.furbelliaKeeps && Module.furbelliaKeeps('recording') ? 1 : 0; }))
+        options.recordPath = kRecordingPath;
     // A new game each time, unless the page asks for a seed (?seed=N, so a test run repeats; the seed is
     // logged either way, so any game replays with the runner's --seed).
     double seed = EM_ASM_DOUBLE({ return Module.furbelliaSeed >= 0 ? Module.furbelliaSeed : -1; });
@@ -107,7 +101,9 @@ void runInBrowser(std::function<void()> createApplication, std::function<void()>
         EM_ASM({ Module.furbelliaFailed&& Module.furbelliaFailed(); });
         return;
     }
-    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, &onVisibility);
+    // A page opened upright waits for the phone to be turned (the page shows how).
+    if (EM_ASM_INT({ return Module.furbelliaUpright && Module.furbelliaUpright() ? 1 : 0; }))
+        instance.host.portrait(true);
     // Called once a display frame by the browser; returns to it at once.
     emscripten_set_main_loop(&turn, 0, 0);
 }
@@ -119,6 +115,29 @@ extern "C" {
 /// The browser's or phone's back gesture, or Escape: the game's back key, on the next frame.
 EMSCRIPTEN_KEEPALIVE void furbellia_back() {
     if (engine::web::page) engine::web::page->host.back();
+}
+/// The tab hidden (true) or shown again (false). Heard by the page (a plain listener, which outlives SDL
+/// making its window anew), at once: a hidden tab gets no display frames.
+EMSCRIPTEN_KEEPALIVE void furbellia_visibility(int hidden) {
+    if (!engine::web::page || !engine::web::page->loop) return;
+    engine::web::page->host.visibility(hidden != 0);
+    engine::web::turn();
+}
+/// The page held upright (true) or turned to landscape again (false).
+EMSCRIPTEN_KEEPALIVE void furbellia_portrait(int upright) {
+    if (!engine::web::page || !engine::web::page->loop) return;
+    engine::web::page->host.portrait(upright != 0);
+    engine::web::turn();
+}
+/// The browser took the page's WebGL context away (the page has asked for it back).
+EMSCRIPTEN_KEEPALIVE void furbellia_context_lost() {
+    if (!engine::web::page || !engine::web::page->loop) return;
+    engine::web::page->host.contextLost();
+}
+/// The WebGL context is back: drawn again on the next display frame.
+EMSCRIPTEN_KEEPALIVE void furbellia_context_restored() {
+    if (!engine::web::page || !engine::web::page->loop) return;
+    engine::web::page->host.contextRestored();
 }
 /// Steps the game has run.
 EMSCRIPTEN_KEEPALIVE double furbellia_frame() {

@@ -67,8 +67,9 @@ function launch(profile, { deviceScaleFactor = 1 } = {}) {
 }
 
 /** Opens the page and watches it for errors: console errors, uncaught exceptions, failed requests. */
-async function open(browser, { fresh = true } = {}) {
-  const page = fresh ? await browser.newPage() : (await browser.pages())[0] || await browser.newPage();
+async function open(browser, { fresh = true, window = false } = {}) {
+  const page = fresh ? await browser.newPage(window ? { type: 'window' } : undefined)
+    : (await browser.pages())[0] || await browser.newPage();
   const problems = [];
   // Chromium under automation lets any page play sound at once (its driver's calls count as gestures); a
   // phone's browser keeps Web Audio suspended until the user's first gesture: a touch that ends, a click, a key
@@ -100,8 +101,9 @@ async function open(browser, { fresh = true } = {}) {
   page.on('pageerror', (e) => problems.push('page error: ' + e.message));
   page.on('requestfailed', (r) => problems.push('request failed: ' + r.url() + ' ' + (r.failure() || {}).errorText));
   page.on('response', (r) => { if (r.status() >= 400) problems.push('HTTP ' + r.status() + ': ' + r.url()); });
-  // Seed 1, as the headless runs the page is compared with.
-  await page.goto(server.url + '?seed=1', { waitUntil: 'load' });
+  // Seed 1, as the headless runs the page is compared with; the page keeps the whole trace, every frame's time
+  // and the recording only when asked.
+  await page.goto(server.url + '?seed=1&keep=all', { waitUntil: 'load' });
   await page.waitForFunction(() => window.furbellia && window.furbellia.firstFrameAt, { timeout: 60000 });
   return { page, problems, log };
 }
@@ -338,7 +340,8 @@ test('a second tab of the game plays on the saved values in memory and saves not
     const first = await open(browser);
     await holdAt(first.page, 30);
     await first.page.waitForFunction(() => !window.furbellia.savePending(), { timeout: 10000 });
-    const second = await open(browser);
+    // In a window of its own, so the first stays in sight and keeps the save (a hidden one would hand it over).
+    const second = await open(browser, { window: true });
     assert.equal(second.log.filter((l) => otherTab.test(l)).length, 1, 'the second tab says so once');
     assert.equal(first.log.filter((l) => otherTab.test(l)).length, 0, 'the first tab keeps the save');
     const launchDay = await first.page.evaluate(() => window.furbellia.savedValue('DBDAY', -1));

@@ -3,7 +3,7 @@
 MANIFEST, and the contact sheet. Deterministic: two runs write identical files.
 
 usage: assetgen.py [--out assets] [--sheet docs/assets.png] [--icons packaging/icons/hicolor] [--preview DIR]
-                   [--only pictures|sounds|particles|fonts|icons,...]
+                   [--web web] [--only pictures|sounds|particles|fonts|icons|web,...]
 """
 
 import argparse
@@ -19,6 +19,7 @@ from PIL import Image  # noqa: E402
 
 import catalogue  # noqa: E402
 import icons  # noqa: E402
+import turnphone  # noqa: E402
 import particles  # noqa: E402
 import sheet  # noqa: E402
 import sounds  # noqa: E402
@@ -72,10 +73,12 @@ def main():
     ap.add_argument("--sheet", default=os.path.join(root, "docs", "assets.png"))
     ap.add_argument("--icons", default=os.path.join(root, "packaging", "icons", "hicolor"),
                     help="where the desktop icons go, in the hicolor theme's layout")
+    ap.add_argument("--web", default=os.path.join(root, "web"),
+                    help="where the web page's own pictures go (the one asking to turn the phone)")
     ap.add_argument("--preview", default=None, help="also write alignment composites here")
-    ap.add_argument("--only", default=None, help="comma list of pictures,sounds,particles,fonts,icons")
+    ap.add_argument("--only", default=None, help="comma list of pictures,sounds,particles,fonts,icons,web")
     args = ap.parse_args()
-    only = set(args.only.split(",")) if args.only else {"pictures", "sounds", "particles", "fonts", "icons"}
+    only = set(args.only.split(",")) if args.only else {"pictures", "sounds", "particles", "fonts", "icons", "web"}
     os.makedirs(args.out, exist_ok=True)
     t0 = time.time()
     manifest = sheet.read_manifest(args.out)
@@ -103,6 +106,9 @@ def main():
     if "icons" in only:
         # Not game assets (the game never reads them), so they stay out of the manifest.
         print("icons: %d" % len(icons.build(args.icons, save_picture)))
+    if "web" in only:
+        # The page's, not the game's: outside the manifest too.
+        print("web: %d" % len(turnphone.build(args.web, save_picture)))
     if os.path.abspath(args.out) == os.path.join(root, "assets"):
         sheet.update_doc(os.path.join(root, "docs", "art.md"), manifest)
     if "pictures" in only and args.sheet:

@@ -12,7 +12,7 @@ mkdir -p "$out"
 for f in furbellia.js furbellia.wasm furbellia.data; do
   cp "$from/$f" "$out/$f"
 done
-cp web/index.html "$out/"
+cp web/index.html web/turn-phone.png "$out/"
 
 # The icons the asset generator draws for the desktop, at the sizes the manifest names.
 for size in 128 256 512; do
@@ -24,7 +24,7 @@ for size in 128 256 512; do
   fi
 done
 
-files=(furbellia.js furbellia.wasm furbellia.data index.html manifest.webmanifest shell.js)
+files=(furbellia.js furbellia.wasm furbellia.data index.html manifest.webmanifest shell.js turn-phone.png)
 icons=""
 for size in 128 256 512; do
   if [ -f "$out/icon-$size.png" ]; then

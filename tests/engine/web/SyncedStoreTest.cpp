@@ -1,6 +1,8 @@
 #include "engine/web/SyncedStore.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -41,6 +43,50 @@ TEST(SyncedStore, EverySavedValueIsSyncedAtOnceAndAFailedOneIsNot) {
     EXPECT_FALSE(store.setIntegersForKeys({{"cap3", 60}, {"coin", 0}}));
     EXPECT_EQ(syncs, 2);
     EXPECT_EQ(store.getIntegerForKey("coin", -1), 60);
+}
+
+// A value saved again as it already is copies nothing (a screen may save the same value many times a
+// second); a key saved for the first time is a change even with the value a missing key reads as, and values
+// saved together are copied when any of them changed.
+TEST(SyncedStore, OnlyAChangedValueIsCopied) {
+    auto inner = std::make_unique<engine::MemoryKeyValueStore>();
+    engine::MemoryKeyValueStore* disk = inner.get();
+    int syncs = 0;
+    engine::web::SyncedStore store(std::move(inner), [&] { ++syncs; });
+    struct Case {
+        const char* what;
+        std::function<bool()> set;
+        int syncsAfter;
+    };
+    const Case cases[] = {
+        {"a first value", [&] { return store.setIntegerForKey("coin", 50); }, 1},
+        {"the same value", [&] { return store.setIntegerForKey("coin", 50); }, 1},
+        {"a new key saved as 0", [&] { return store.setIntegerForKey("DBCOUNT", 0); }, 2},
+        {"0 again", [&] { return store.setIntegerForKey("DBCOUNT", 0); }, 2},
+        {"a new key saved as 1", [&] { return store.setIntegerForKey("cap1", 1); }, 3},
+        {"a changed value", [&] { return store.setIntegerForKey("coin", 51); }, 4},
+        {"together, nothing changed",
+         [&] {
+             return store.setIntegersForKeys({{"cap1", 1}, {"coin", 51}});
+         },
+         4},
+        {"together, one changed",
+         [&] {
+             return store.setIntegersForKeys({{"cap1", 1}, {"coin", 1}});
+         },
+         5},
+        {"together, one new",
+         [&] {
+             return store.setIntegersForKeys({{"coin", 1}, {"cap2", 1}});
+         },
+         6},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(c.set()) << c.what;
+        EXPECT_EQ(syncs, c.syncsAfter) << c.what;
+    }
+    EXPECT_EQ(disk->values(),
+              (std::map<std::string, int32_t>{{"DBCOUNT", 0}, {"cap1", 1}, {"cap2", 1}, {"coin", 1}}));
 }
 
 } // namespace
