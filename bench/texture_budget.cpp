@@ -41,12 +41,15 @@ double peakMiB(const std::vector<std::string>& argv) {
     return static_cast<double>(usage.ru_maxrss) / 1024;
 }
 
-/// The assets folder with every PNG replaced by one 4096 x 4096 picture of a single colour (a small file).
+/// The assets folder with every PNG replaced by one 4096 x 4096 picture of two colours (a small file; of one
+/// colour it would be kept as a few texels, which is not what this measures).
 bool makeFixture(const fs::path& dir) {
     fs::create_directories(dir);
     SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, 4096, 4096, 32, SDL_PIXELFORMAT_RGBA32);
     if (!big) return false;
     SDL_FillRect(big, nullptr, SDL_MapRGBA(big->format, 90, 140, 200, 255));
+    SDL_Rect stripe{0, 2048, 4096, 1};
+    SDL_FillRect(big, &stripe, SDL_MapRGBA(big->format, 60, 100, 160, 255));
     const fs::path picture = dir / "fixture.png.tmp";
     bool saved = IMG_SavePNG(big, picture.string().c_str()) == 0;
     SDL_FreeSurface(big);

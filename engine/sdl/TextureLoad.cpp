@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cstring>
 
 namespace engine::sdl {
 
@@ -11,6 +12,8 @@ constexpr int kBoundsRows = 96;
 constexpr int kUploadRows = 96;
 /// Rows of the halved picture made per step (each from up to 2^halvings rows of the decoded one).
 constexpr int kShrinkRows = 32;
+/// Texels a side of a picture of one colour (more than one, so no sampling of its texture reaches past it).
+constexpr int kUniformSide = 4;
 } // namespace
 
 TextureLoad::TextureLoad(SDL_Renderer* renderer, std::vector<unsigned char> bytes)
@@ -63,11 +66,13 @@ void TextureLoad::finish() {
 /// filtering at its edges blends towards transparency as it did on the whole picture.
 void TextureLoad::findBounds() {
     int end = std::min(height_, nextRow_ + kBoundsRows);
+    if (nextRow_ == 0 && !pixels_.empty()) std::memcpy(colour_, pixels_.data(), 4);
     for (int y = nextRow_; y < end; ++y) {
         const uint8_t* row = pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_) * 4;
         int first = -1, last = -1;
         for (int x = 0; x < width_; ++x) {
             uint8_t a = row[x * 4 + 3];
+            if (uniform_ && std::memcmp(row + x * 4, colour_, 4) != 0) uniform_ = false;
             if (a != 255) opaque_ = false;
             if (a == 0) continue;
             if (first < 0) first = x;
@@ -83,6 +88,18 @@ void TextureLoad::findBounds() {
     if (maxX_ < 0) {
         // Nothing visible; one texel keeps the picture loaded.
         keptX_ = 0, keptY_ = 0, keptW_ = 1, keptH_ = 1;
+    } else if (uniform_) {
+        // One colour over the whole picture (a shade behind a popup): a few texels of it, stretched over the
+        // whole picture, draw the same pixels as the picture itself, and a full-screen one holds 2.7 MiB
+        // less.
+        keptX_ = 0, keptY_ = 0, keptW_ = width_, keptH_ = height_;
+        texW_ = std::min(width_, kUniformSide), texH_ = std::min(height_, kUniformSide);
+        halved_.resize(static_cast<size_t>(texW_) * static_cast<size_t>(texH_) * 4);
+        for (size_t i = 0; i < halved_.size(); i += 4)
+            std::memcpy(halved_.data() + i, colour_, 4);
+        pixels_ = {};
+        createTexture();
+        return;
     } else {
         keptX_ = std::max(0, minX_ - 1), keptY_ = std::max(0, minY_ - 1);
         keptW_ = std::min(width_ - 1, maxX_ + 1) - keptX_ + 1;
@@ -153,7 +170,7 @@ void TextureLoad::createTexture() {
 void TextureLoad::upload() {
     int rows = std::min(kUploadRows, texH_ - nextRow_);
     SDL_Rect band{0, nextRow_, texW_, rows};
-    const bool halved = halvings_ > 0;
+    const bool halved = !halved_.empty();
     const size_t pitch = static_cast<size_t>(halved ? texW_ : width_) * 4;
     const uint8_t* first = halved ? halved_.data() + static_cast<size_t>(nextRow_) * pitch
                                   : pixels_.data() + static_cast<size_t>(keptY_ + nextRow_) * pitch +

@@ -29,8 +29,8 @@ struct LoadedPicture {
 
 /// A picture on its way from its file's bytes to a texture, in steps of a fraction of a millisecond each:
 /// decoding, finding the part that is not fully transparent, halving that part while it is larger than a
-/// screen needs, uploading it in bands. A full-screen picture thus loads over several frames without holding
-/// any of them up.
+/// screen needs (or keeping a few texels of a picture of one colour), uploading it in bands. A full-screen
+/// picture thus loads over several frames without holding any of them up.
 class TextureLoad {
 public:
     /// Pixels of a texture side past which a picture is more than any screen needs (twice the design's
@@ -74,6 +74,9 @@ private:
     int nextRow_ = 0;
     int minX_ = 0, minY_ = 0, maxX_ = -1, maxY_ = -1;
     bool opaque_ = true;
+    /// Every pixel has the first pixel's colour, `colour_` (looked at with the bounds).
+    bool uniform_ = true;
+    uint8_t colour_[4] = {};
     /// The kept part in pixels of the whole picture.
     int keptX_ = 0, keptY_ = 0, keptW_ = 0, keptH_ = 0;
     /// While and after halving: the halved pixels, their size and how many halvings they took.

@@ -25,10 +25,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// A `w` x `h` picture of one opaque colour.
+/// A `w` x `h` opaque red picture, its green rising along each row so that it is kept whole (a picture of one
+/// colour is kept as a few texels).
 void writeSolid(const fs::path& file, int w, int h) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+    auto* px = static_cast<Uint8*>(s->pixels);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Uint8* p = px + y * s->pitch + x * 4;
+            p[0] = 255, p[1] = Uint8(x % 64), p[2] = 0, p[3] = 255;
+        }
+    IMG_SavePNG(s, file.string().c_str());
+    SDL_FreeSurface(s);
+}
+
+/// A `w` x `h` picture of one translucent colour (as a shade behind a popup is), or, with `oddCorner`, the
+/// same with its top left pixel transparent, which makes it a picture of two colours kept whole.
+void writeShade(const fs::path& file, int w, int h, bool oddCorner) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 40, 90, 160, 200));
+    if (oddCorner) static_cast<Uint32*>(s->pixels)[0] = 0;
     IMG_SavePNG(s, file.string().c_str());
     SDL_FreeSurface(s);
 }
@@ -216,6 +232,41 @@ TEST_F(PictureCache, ACanvasWithTransparentMarginsKeepsOnlyItsPatchAndDrawsTheSa
     glRenderer.reset();
     SDL_DestroyRenderer(gl);
     SDL_DestroyWindow(glWindow);
+}
+
+TEST_F(PictureCache, APictureOfOneColourIsKeptAsAFewTexelsAndDrawsTheSamePixelsAsTheWholePicture) {
+    writeShade(dir_ / "shade.png", 300, 200, false);
+    writeShade(dir_ / "whole.png", 300, 200, true);
+    // Each drawn alone at the same place and opacity over black; what the window then holds, top row down.
+    auto frameOf = [&](const char* file, size_t& bytes) {
+        auto scene = engine::Scene::create("Shade");
+        auto* sprite = scene->addChild(engine::Sprite::create(file));
+        sprite->setAnchorPoint({0, 0});
+        sprite->setPosition(100, 120);
+        sprite->setOpacity(180);
+        headless_.runScene(std::move(scene));
+        headless_.advanceFrames(1);
+        draw();
+        bytes = renderer_->pictureBytes();
+        std::vector<Uint8> pixels(1096 * 640 * 4);
+        EXPECT_EQ(SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), 1096 * 4), 0);
+        return pixels;
+    };
+    size_t shadeBytes = 0, wholeBytes = 0;
+    const auto shade = frameOf("shade.png", shadeBytes);
+    const auto whole = frameOf("whole.png", wholeBytes);
+    EXPECT_EQ(shadeBytes, size_t{4} * 4 * 4);
+    EXPECT_EQ(wholeBytes, size_t{300} * 200 * 4);
+    // The whole picture's odd corner is window pixel (100, 640 - 320); every other pixel must agree.
+    size_t differing = 0, shaded = 0;
+    for (size_t i = 0; i < shade.size(); i += 4) {
+        const size_t x = (i / 4) % 1096, y = (i / 4) / 1096;
+        if (x == 100 && y == 640 - 320) continue;
+        differing += std::memcmp(&shade[i], &whole[i], 4) != 0;
+        shaded += shade[i + 2] != 0;
+    }
+    EXPECT_EQ(shaded, size_t{300} * 200 - 1);
+    EXPECT_EQ(differing, 0u) << "pixels that differ from the whole picture's";
 }
 
 TEST_F(PictureCache, AReplacedScreensPicturesGoAndTheNewOnesStay) {
