@@ -120,6 +120,13 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void furbellia_back() {
     if (engine::web::page) engine::web::page->host.back();
 }
+/// What waits for the packs of assets the page is still fetching (web/shell.js): 0 nothing, 1 the player's
+/// input, 2 everything.
+EMSCRIPTEN_KEEPALIVE void furbellia_assets_wait(int wait) {
+    using W = engine::web::BrowserHost::AssetWait;
+    if (engine::web::page)
+        engine::web::page->host.waitForAssets(wait >= 2 ? W::Everything : wait == 1 ? W::Input : W::Nothing);
+}
 /// Steps the game has run.
 EMSCRIPTEN_KEEPALIVE double furbellia_frame() {
     auto* p = engine::web::page;
