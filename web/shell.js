@@ -1,9 +1,8 @@
 // The page around the game: loads the program and the first screens' assets with a progress bar and the
 // rest while the child plays (the game waits where it would read a file not yet in), keeps every file for
-// playing offline, mounts the save
-// folder on the browser's persistent storage before the game starts, syncs it after every saved value,
-// turns the back gesture into the game's back key, opens store pages in a new tab and says goodbye when the
-// game ends. window.furbellia is the hook tests and tools read (the trace, the save's timings).
+// playing offline, mounts the save folder on the browser's persistent storage before the game starts, syncs
+// it after every saved value, turns the back gesture into the game's back key, opens store pages in a new tab
+// and says goodbye when the game ends. window.furbellia is the hook tests and tools read (the trace, the save's timings).
 (function () {
   'use strict';
 
@@ -394,6 +393,16 @@
   };
   window.Module = Module;
 
+  // A later pack, asked for again while the network is gone (the game plays on, and waits for it where it must).
+  function fetchPack(pack) {
+    return fetchWithProgress(pack.file).then(function (buffer) { packArrived(pack, buffer); }, function (err) {
+      console.warn('furbellia: ' + pack.file + ' could not be loaded; trying again', err);
+      return new Promise(function (resolve) { setTimeout(resolve, 3000); }).then(function () {
+        return fetchPack(pack);
+      });
+    });
+  }
+
   // The program and the first pack at once (the first frame needs all three), then the other packs one after
   // another in the order the game may need them, each at the whole link's speed.
   var first = ['furbellia.wasm', 'furbellia.js', PACKS[0].file];
@@ -407,9 +416,7 @@
     script.onerror = function () { loadingText.textContent = 'The game could not be loaded.'; };
     document.body.appendChild(script);
     return PACKS.slice(1).reduce(function (before, pack) {
-      return before.then(function () {
-        return fetchWithProgress(pack.file).then(function (buffer) { packArrived(pack, buffer); });
-      });
+      return before.then(function () { return fetchPack(pack); });
     }, Promise.resolve());
   }).then(offline).catch(function (err) {
     loadingText.textContent = 'The game could not be loaded. Check the connection and reload.';
