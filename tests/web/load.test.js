@@ -325,8 +325,12 @@ function median(values) {
   return v.length ? v[Math.floor(v.length / 2)] : null;
 }
 
-/** The cat's round in real time on two CPUs of this process's own: frame times, and screenshots at `shots`. */
-async function timedRound(deviceScaleFactor, { query = '', shots = new Map() } = {}) {
+/**
+ * The cat's round in real time on two CPUs of this process's own, as a child plays it: each step goes in as
+ * soon as the game reaches its frame, the game never held (a held game draws nothing, which would make its
+ * display frames look cheap). Returns the display frames' times and the game's own frame cost.
+ */
+async function timedRound(deviceScaleFactor, query = '') {
   const cpus = ownCpus().slice(0, 2);
   const server = await serve(site);
   const browser = await launch({ deviceScaleFactor, cpus: cpus.length === 2 ? cpus : null });
@@ -341,20 +345,53 @@ async function timedRound(deviceScaleFactor, { query = '', shots = new Map() } =
     await page.goto(server.url + '?seed=1' + query, { waitUntil: 'load' });
     await firstFrame(page);
     const steps = (await page.evaluate((t) => window.furbellia.parseScript(t), fs.readFileSync(roundScript, 'utf8'))).steps;
-    await page.evaluate(() => { window.displayFrames = []; });
+    const cdp = await page.createCDPSession();
+    const toPage = (x, y) => ({ x: x * phone.width / design.width, y: (design.height - y) * phone.height / design.height });
     const endFrame = frameOf(roundSeconds);
-    await replay(page, steps, phone, {
-      stopAt: endFrame, extraFrames: [...shots.keys()],
-      before: async (frame) => { if (shots.has(frame)) await page.screenshot({ path: shots.get(frame) }); },
-    });
+    await page.evaluate(() => { window.displayFrames = []; });
+    for (const frame of [...new Set(steps.map((st) => st[0]))].filter((f) => f < endFrame)) {
+      await page.waitForFunction((f) => window.furbellia.frame() >= f, { polling: 'raf', timeout: 120000 }, frame);
+      for (const [f, kind, x, y] of steps) {
+        if (f !== frame) continue;
+        const point = { ...toPage(x, y), id: 1 };
+        if (kind === 'down') await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
+        else if (kind === 'move') await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [point] });
+        else if (kind === 'up') await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+        else if (kind === 'key back') await page.keyboard.press('Escape');
+      }
+    }
+    await page.waitForFunction((f) => window.furbellia.frame() >= f, { polling: 'raf', timeout: 120000 }, endFrame);
     const { raf, costs, canvas } = await page.evaluate(() => ({
       raf: window.displayFrames.slice(1).map((t, i) => t - window.displayFrames[i]),
       costs: window.furbellia.frames.map((f) => f[1]),
       canvas: [document.getElementById('canvas').width, document.getElementById('canvas').height],
     }));
     assert.deepEqual(problems, []);
-    return { rafMedianMs: +median(raf).toFixed(1), rafP90Ms: +[...raf].sort((a, b) => a - b)[Math.floor(raf.length * 0.9)].toFixed(1),
-      frameCostMedianMs: +median(costs).toFixed(2), canvas, cpus: cpus.length };
+    const p90 = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length * 0.9)];
+    return { displayFrameMedianMs: +median(raf).toFixed(1), displayFrameP90Ms: +p90(raf).toFixed(1),
+      framesPerSecond: +(1000 / median(raf)).toFixed(1), gameFrameCostMedianMs: +median(costs).toFixed(2),
+      canvas, cpus: cpus.length };
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+}
+
+/** Screenshots of the round at `shots` (frame: file), at pixel ratio 3, the game held at each. */
+async function roundShots(query, shots) {
+  const server = await serve(site);
+  const browser = await launch({ deviceScaleFactor: 3 });
+  try {
+    const { page, problems } = await newPage(browser);
+    await page.goto(server.url + '?seed=1' + query, { waitUntil: 'load' });
+    await firstFrame(page);
+    const steps = (await page.evaluate((t) => window.furbellia.parseScript(t), fs.readFileSync(roundScript, 'utf8'))).steps;
+    await page.evaluate(() => window.furbellia.speed(4));
+    await replay(page, steps, phone, {
+      stopAt: Math.max(...shots.keys()), extraFrames: [...shots.keys()],
+      before: async (frame) => { if (shots.has(frame)) await page.screenshot({ path: shots.get(frame) }); },
+    });
+    assert.deepEqual(problems, []);
   } finally {
     await browser.close();
     await server.close();
@@ -368,8 +405,8 @@ test('the canvas holds no more pixels than the art shows; the round\'s frame tim
   const shotsFor = (tag) => new Map(Object.entries(shotFrames).map(([n, f]) => [f, path.join(out, 'screens', `ratio3-${tag}-${n}.png`)]));
   figures.roundFrames = {};
   figures.roundFrames.ratio1 = await timedRound(1);
-  figures.roundFrames.ratio3 = await timedRound(3, { shots: shotsFor('capped') });
-  figures.roundFrames.ratio3Uncapped = await timedRound(3, { query: '&pixels=device', shots: shotsFor('device') });
+  figures.roundFrames.ratio3 = await timedRound(3);
+  figures.roundFrames.ratio3Uncapped = await timedRound(3, '&pixels=device');
   const most = [1.5 * design.width, 1.5 * design.height];
   const [w, h] = figures.roundFrames.ratio3.canvas;
   assert.ok(w <= most[0] && h <= most[1], `the capped backing store ${w} x ${h} is within ${most.join(' x ')}`);
@@ -379,6 +416,8 @@ test('the canvas holds no more pixels than the art shows; the round\'s frame tim
 
   // How far the capped pictures are from the device's full ratio, screen by screen (mean difference of a
   // channel, 0-255, over the whole screenshot), measured in a page.
+  await roundShots('', shotsFor('capped'));
+  await roundShots('&pixels=device', shotsFor('device'));
   const browser = await launch();
   try {
     const page = await browser.newPage();

@@ -181,9 +181,7 @@ build_sdl2_image() {
     files+=("$f")
   done
   [ -d "$s/src" ] && for f in "$s"/src/IMG*.c; do files+=("$f"); done
-  # (No JPEG writer: it would pull libjpeg's whole encoder in beside the decoder.)
-  extra="$(sdl_flags) -I$s/include -DLOAD_PNG -DLOAD_JPG -DLOAD_BMP -DSDL_IMAGE_SAVE_JPG=0" \
-    compile_into libSDL2_image.a "${files[@]}"
+  extra="$(sdl_flags) -I$s/include -DLOAD_PNG -DLOAD_JPG -DLOAD_BMP" compile_into libSDL2_image.a "${files[@]}"
   cp "$(find "$s" -name SDL_image.h | head -n 1)" "$prefix/include/SDL2/"
 }
 

@@ -4,10 +4,10 @@
     tools/web/wasm-shares.py PROGRAM.wasm ARCHIVE.a...
 
 The wasm must carry its function names (link with --profiling-funcs). A function no archive defines is counted
-under its kind: emscripten's C and C++ libraries, or the glue emcc writes. Data (string tables, fonts, ...) is
-listed per archive too: the size of the archive's data symbols as llvm-nm reports them, which is what the linker
-keeps at most. Prints a table, largest first; `gzip` is the code's gzipped share (each library's functions
-gzipped on their own, a rough but fair measure of what it costs on the wire).
+under emscripten's C and C++ libraries and the glue emcc writes (a template instantiated in several archives goes
+to the first named). Prints a table, largest first; `gzip` is the code's gzipped share (each library's functions
+gzipped on their own, a rough but fair measure of what it costs on the wire). The data section (string tables,
+Unicode tables, ...) is not split by library: wasm objects carry no symbol sizes; its total is printed.
 """
 import gzip
 import os
@@ -67,12 +67,16 @@ def imported_functions(payload):
 
 
 def read_wasm(path):
+    """Each function's name and body, and the size of the data section."""
     data = open(path, "rb").read()
     imports = 0
     bodies = []
     names = {}
+    data_section = b""
     for kind, payload in sections(data):
-        if kind == 2:
+        if kind == 11:
+            data_section = payload
+        elif kind == 2:
             imports = imported_functions(payload)
         elif kind == 10:
             count, at = leb(payload, 0)
@@ -96,54 +100,38 @@ def read_wasm(path):
                         names[index] = payload[p:p + length].decode("utf-8", "replace")
                         p += length
                 at += size
-    return [(names.get(imports + i, "?"), body) for i, body in enumerate(bodies)]
+    return [(names.get(imports + i, "?"), body) for i, body in enumerate(bodies)], data_section
 
 
 def defined(archive):
-    """The functions an archive defines (by the demangled names the wasm's name section uses) and the size of
-    its data."""
-    out = subprocess.run(["llvm-nm", "--defined-only", "--print-size", "--demangle", archive],
-                         capture_output=True, text=True, check=False).stdout
-    code, data = set(), 0
+    """The functions an archive defines, by the demangled names the wasm's name section uses."""
+    out = subprocess.run(["llvm-nm", "--defined-only", "--demangle", archive], capture_output=True, text=True,
+                         check=False).stdout
+    code = set()
     for line in out.splitlines():
-        # "OFFSET SIZE KIND NAME" (NAME may hold spaces) or "OFFSET KIND NAME".
-        parts = line.split(None, 3)
-        if len(parts) == 4 and len(parts[2]) == 1:
-            kind, name = parts[2], parts[3]
-            if kind in "dDrRbB":
-                data += int(parts[1], 16)
-        elif len(parts) >= 3 and len(parts[1]) == 1:
-            kind, name = parts[1], line.split(None, 2)[2]
-        else:
-            continue
-        if kind in "tTwW":
-            code.add(name)
-    return code, data
+        # "OFFSET KIND NAME" (NAME may hold spaces).
+        parts = line.split(None, 2)
+        if len(parts) == 3 and parts[1] in ("t", "T", "w", "W"):
+            code.add(parts[2])
+    return code
 
 
 def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__.strip())
-    functions = read_wasm(sys.argv[1])
-    owners = []
-    for archive in sys.argv[2:]:
-        code, data = defined(archive)
-        owners.append((os.path.basename(archive), code, data))
+    functions, data = read_wasm(sys.argv[1])
+    owners = [(os.path.basename(archive), defined(archive)) for archive in sys.argv[2:]]
     shares = {}
     for name, body in functions:
-        owner = next((a for a, code, _ in owners if name in code), None)
-        if owner is None:
-            owner = "(emscripten's libc, libc++ and glue)"
+        owner = next((a for a, code in owners if name in code), "(emscripten's libc, libc++ and glue)")
         shares.setdefault(owner, []).append(body)
-    total = sum(len(b) for _, b in functions)
-    print(f"{'library':40} {'functions':>9} {'code':>10} {'gzip':>9} {'data':>10}")
-    rows = sorted(shares.items(), key=lambda kv: -sum(len(b) for b in kv[1]))
-    data_of = {a: d for a, _, d in owners}
-    for owner, bodies in rows:
+    print(f"{'library':40} {'functions':>9} {'code':>10} {'gzip':>9}")
+    for owner, bodies in sorted(shares.items(), key=lambda kv: -sum(len(b) for b in kv[1])):
         size = sum(len(b) for b in bodies)
         gz = len(gzip.compress(b"".join(bodies), 9))
-        print(f"{owner:40} {len(bodies):9} {size:10} {gz:9} {data_of.get(owner, 0):10}")
-    print(f"{'all code':40} {len(functions):9} {total:10}")
+        print(f"{owner:40} {len(bodies):9} {size:10} {gz:9}")
+    print(f"{'all code':40} {len(functions):9} {sum(len(b) for _, b in functions):10}")
+    print(f"{'data section':40} {'':9} {len(data):10} {len(gzip.compress(data, 9)):9}")
 
 
 if __name__ == "__main__":
