@@ -223,6 +223,16 @@ function headlessTrace(scriptFile, seconds) {
 const comparable = (events) => events.filter((e) => compared.has(e.ev));
 const frameOf = (t) => Math.max(0, Math.ceil(t * 60 - 0.006));
 
+/** One script step as a real touch through Chromium's input (Escape for the back key) on a page of `viewport`. */
+async function handIn(page, cdp, viewport, [, kind, x, y]) {
+  const point = { x: x * viewport.width / design.width, y: (design.height - y) * viewport.height / design.height, id: 1 };
+  if (kind === 'down') await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
+  else if (kind === 'move') await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [point] });
+  else if (kind === 'up') await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  else if (kind === 'cancel') await cdp.send('Input.dispatchTouchEvent', { type: 'touchCancel', touchPoints: [] });
+  else if (kind === 'key back') await page.keyboard.press('Escape');
+}
+
 /**
  * Plays script steps through the page as real touches (and Escape for the back key), each at its frame: the
  * game is held at the frame, the step goes in, the game runs on to the next. At each frame (those of the steps
@@ -231,7 +241,6 @@ const frameOf = (t) => Math.max(0, Math.ceil(t * 60 - 0.006));
  */
 async function replay(page, steps, viewport, { stopAt, extraFrames = [], before = async () => {}, after = async () => {} }) {
   const cdp = await page.createCDPSession();
-  const toPage = (x, y) => ({ x: x * viewport.width / design.width, y: (design.height - y) * viewport.height / design.height });
   const frames = [...new Set([...steps.map((s) => s[0]), ...extraFrames, stopAt])].filter((f) => f <= stopAt)
     .sort((a, b) => a - b);
   await page.evaluate((f) => window.furbellia.holdAt(f), frames[0]);
@@ -240,15 +249,7 @@ async function replay(page, steps, viewport, { stopAt, extraFrames = [], before 
     await page.waitForFunction((f) => window.furbellia.frame() >= f, { polling: 'raf', timeout: 120000 }, frame);
     assert.equal(await page.evaluate(() => window.furbellia.frame()), frame, 'the game stopped where it was held');
     await before(frame);
-    for (const [f, kind, x, y] of steps) {
-      if (f !== frame) continue;
-      const point = { ...toPage(x, y), id: 1 };
-      if (kind === 'down') await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
-      else if (kind === 'move') await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [point] });
-      else if (kind === 'up') await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-      else if (kind === 'cancel') await cdp.send('Input.dispatchTouchEvent', { type: 'touchCancel', touchPoints: [] });
-      else if (kind === 'key back') await page.keyboard.press('Escape');
-    }
+    for (const step of steps) if (step[0] === frame) await handIn(page, cdp, viewport, step);
     if (i + 1 < frames.length) {
       await page.evaluate((f) => window.furbellia.holdAt(f), frames[i + 1]);
       await after(frame, frames[i + 1]);
@@ -346,19 +347,11 @@ async function timedRound(deviceScaleFactor, query = '') {
     await firstFrame(page);
     const steps = (await page.evaluate((t) => window.furbellia.parseScript(t), fs.readFileSync(roundScript, 'utf8'))).steps;
     const cdp = await page.createCDPSession();
-    const toPage = (x, y) => ({ x: x * phone.width / design.width, y: (design.height - y) * phone.height / design.height });
     const endFrame = frameOf(roundSeconds);
     await page.evaluate(() => { window.displayFrames = []; });
     for (const frame of [...new Set(steps.map((st) => st[0]))].filter((f) => f < endFrame)) {
       await page.waitForFunction((f) => window.furbellia.frame() >= f, { polling: 'raf', timeout: 120000 }, frame);
-      for (const [f, kind, x, y] of steps) {
-        if (f !== frame) continue;
-        const point = { ...toPage(x, y), id: 1 };
-        if (kind === 'down') await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
-        else if (kind === 'move') await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [point] });
-        else if (kind === 'up') await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-        else if (kind === 'key back') await page.keyboard.press('Escape');
-      }
+      for (const step of steps) if (step[0] === frame) await handIn(page, cdp, phone, step);
     }
     await page.waitForFunction((f) => window.furbellia.frame() >= f, { polling: 'raf', timeout: 120000 }, endFrame);
     const { raf, costs, canvas } = await page.evaluate(() => ({
