@@ -21,6 +21,12 @@ function(furbellia_web_target name)
     INTERFACE_INCLUDE_DIRECTORIES "${FURBELLIA_WEB_LIBS}/include;${FURBELLIA_WEB_LIBS}/include/SDL2")
 endfunction()
 
+# The page's program comes over a phone's connection before the first frame: the game's own code is compiled for
+# size too (its frames cost well under a millisecond either way; docs/web.md).
+foreach(lang C CXX)
+  string(REPLACE "-O3" "-Oz" CMAKE_${lang}_FLAGS_RELEASE "${CMAKE_${lang}_FLAGS_RELEASE}")
+endforeach()
+
 # Order matters to the static linker: a library before the ones it uses.
 furbellia_web_target(PkgConfig::SDL SDL2_image SDL2_ttf SDL2_mixer harfbuzz freetype SDL2)
 furbellia_web_target(PkgConfig::PICTURE_CODECS png jpeg z)

@@ -1,13 +1,18 @@
-// The page around the game: loads the program and the packed assets with a progress bar, mounts the save
-// folder on the browser's persistent storage before the game starts, syncs it after every saved value,
-// turns the back gesture into the game's back key, opens store pages in a new tab and says goodbye when the
-// game ends. window.furbellia is the hook tests and tools read (the trace, the save's timings).
+// The page around the game: loads the program and the first screens' assets with a progress bar and the
+// rest while the child plays (the game waits where it would read a file not yet in), keeps every file for
+// playing offline, mounts the save folder on the browser's persistent storage before the game starts, syncs
+// it after every saved value, turns the back gesture into the game's back key, opens store pages in a new tab
+// and says goodbye when the game ends. window.furbellia is the hook tests and tools read (the trace, the save's timings).
 (function () {
   'use strict';
 
-  // Written by tools/web/assemble.sh: the byte size of each file, for the progress bar where a server sends
-  // no length.
+  // Written by tools/web/assemble.sh: the byte size of each file, for the progress bar (a server's length is
+  // the compressed one when it compresses, while the page counts the bytes it has unpacked); the packs of
+  // assets in the order they are fetched (tools/web/packs.txt: when the game needs each, and where each of its
+  // files lies in it); the build's version, which names the offline copy.
   var SIZES = /*SIZES*/ {};
+  var PACKS = /*PACKS*/ [];
+  var VERSION = /*VERSION*/ 'dev';
 
   var canvas = document.getElementById('canvas');
   var loading = document.getElementById('loading');
@@ -68,6 +73,10 @@
     ended: null,
     started: false,
     firstFrameAt: null,
+    /** When each file came (ms since the page opened), and how long the game stood still waiting for one. */
+    loadedAt: {},
+    waitedMs: 0,
+    waitingForAssets: function () { return waitingSince !== null; },
     opened: []
   };
   window.furbellia = hook;
@@ -363,20 +372,24 @@
     bar.setAttribute('aria-valuenow', String(pct));
   }
 
-  // --- loading: the program and the assets, fetched with their progress ------------------------------------
-  var files = ['furbellia.wasm', 'furbellia.data'];
+  // --- loading: the program and the first screens' assets, with their progress; the rest once they are in --
   var received = {};
-  var totals = {};
+  var lengths = {};
+  // The bar shows the share of what is being waited for: the first files, then (if the game has to stand still
+  // for one) every file.
+  var barFiles = [];
   function update() {
     var done = 0, total = 0;
-    files.forEach(function (f) { done += received[f] || 0; total += totals[f] || SIZES[f] || 0; });
+    barFiles.forEach(function (f) { done += received[f] || 0; total += SIZES[f] || lengths[f] || 0; });
     setProgress(done, total);
   }
   function fetchWithProgress(name) {
     return fetch(name).then(function (response) {
       if (!response.ok) throw new Error(name + ': ' + response.status);
-      var length = Number(response.headers.get('Content-Length')) || SIZES[name] || 0;
-      totals[name] = length;
+      // The bytes counted are unpacked ones: a Content-Length is theirs only where the server sent the file
+      // as it is.
+      var encoded = (response.headers.get('Content-Encoding') || 'identity') !== 'identity';
+      if (!encoded) lengths[name] = Number(response.headers.get('Content-Length')) || 0;
       if (!response.body || !response.body.getReader) return response.arrayBuffer();
       var reader = response.body.getReader();
       var chunks = [];
@@ -397,21 +410,149 @@
         });
       }
       return pump();
+    }).then(function (buffer) {
+      hook.loadedAt[name] = performance.now();
+      keep(name, buffer);
+      return buffer;
     });
   }
 
-  // ?seed=N repeats a game's random choices (tests; the runner's --seed replays it headless).
-  var seedParam = new URLSearchParams(location.search).get('seed');
+  // --- the packs of assets: written into /assets as each comes in --------------------------------------------
+  var fsReady = false;
+  var arrived = []; // packs in before the file system was
+  var scene = null; // the screen the game shows (from its trace)
+  function install(pack, buffer) {
+    var FS = Module.FS;
+    var bytes = new Uint8Array(buffer);
+    pack.files.forEach(function (f) {
+      var path = f[0];
+      var slash = path.lastIndexOf('/');
+      FS.createPath('/', path.slice(1, slash), true, true);
+      // (canOwn: the file is a view on the pack's bytes, not a copy.)
+      FS.createDataFile(path.slice(0, slash), path.slice(slash + 1), bytes.subarray(f[1], f[1] + f[2]), true,
+                        false, true);
+    });
+    pack.loaded = true;
+    updateWait();
+  }
+  // Which pack each asset is in (by the name the game asks for it by).
+  var packOf = {};
+  PACKS.forEach(function (p) {
+    p.files.forEach(function (f) { packOf[f[0].replace(/^\/assets\//, '')] = p; });
+  });
+  function coming(name) {
+    var pack = packOf[name];
+    return pack !== undefined && !pack.loaded;
+  }
+  function packArrived(pack, buffer) {
+    if (fsReady) install(pack, buffer);
+    else arrived.push([pack, buffer]);
+  }
+  function mountAssets() {
+    fsReady = true;
+    arrived.forEach(function (a) { install(a[0], a[1]); });
+    arrived = [];
+  }
+  // What the game must wait for (BrowserHost::AssetWait): 2, standing still, on a screen that needs a pack not
+  // yet in; 1, its player's input, while a pack any touch may need is on its way; else 0.
+  function assetWait() {
+    var wait = 0;
+    PACKS.forEach(function (p) {
+      if (p.loaded) return;
+      if (p.when === 'input') wait = Math.max(wait, 1);
+      if (p.when === 'scenes-but' && scene !== null && p.scenes.indexOf(scene) < 0) wait = 2;
+    });
+    return wait;
+  }
+  function updateWait() {
+    if (Module._furbellia_assets_wait) Module._furbellia_assets_wait(assetWait());
+  }
+  var waitingSince = null;
+  function waiting(on) {
+    // Standing still for a pack, the game shows the bar over its last frame until it is in.
+    if (on && waitingSince === null) {
+      waitingSince = performance.now();
+      barFiles = Object.keys(SIZES);
+      update();
+      loading.classList.add('over-game');
+      loading.hidden = false;
+    } else if (!on && waitingSince !== null) {
+      hook.waitedMs += performance.now() - waitingSince;
+      waitingSince = null;
+      loading.hidden = true;
+      loading.classList.remove('over-game');
+    }
+  }
+
+  // --- the offline copy: every file the page fetched is kept as it comes, so none is fetched twice ----------
+  // (Caches exist on https and localhost only; elsewhere the page plays without an offline copy.)
+  // A page the worker already serves has every file kept.
+  var cache = null;
+  var served = 'serviceWorker' in navigator && !!navigator.serviceWorker.controller;
+  if (!served && typeof caches !== 'undefined' && 'serviceWorker' in navigator &&
+      /^https?:$/.test(location.protocol)) {
+    cache = caches.open('furbellia-' + VERSION).catch(function (err) {
+      console.warn('furbellia: no offline copy', err);
+      return null;
+    });
+  }
+  var keeping = [];
+  function keep(name, buffer) {
+    if (!cache) return;
+    keeping.push(cache.then(function (c) {
+      if (!c) return undefined;
+      var type = /\.wasm$/.test(name) ? 'application/wasm' : /\.js$/.test(name) ? 'text/javascript' :
+        'application/octet-stream';
+      return c.put(name, new Response(buffer, { headers: { 'Content-Type': type } }));
+    }).catch(function (err) { console.warn('furbellia: ' + name + ' is not kept offline', err); }));
+  }
+  // The page and its shell came before any of this: the copies the browser holds from this very load (the
+  // page by the address it was opened at).
+  function keepPage() {
+    if (!cache) return;
+    [['./', location.href], ['index.html', location.href], ['shell.js', 'shell.js']].forEach(function (k) {
+      keeping.push(fetch(k[1], { cache: 'force-cache' }).then(function (response) {
+        if (!response.ok) throw new Error(k[1] + ': ' + response.status);
+        return cache.then(function (c) { return c && c.put(k[0], response); });
+      }).catch(function (err) { console.warn('furbellia: ' + k[0] + ' is not kept offline', err); }));
+    });
+  }
+  // Once every file is kept the worker is registered: it fetches only what the page has not (the manifest and
+  // the icons), and serves everything from then on.
+  function offline() {
+    if (served) {
+      // (Registered again, the browser looks for a new build's worker.)
+      navigator.serviceWorker.register('sw.js').catch(function () {});
+      return;
+    }
+    if (!cache) return;
+    keepPage();
+    Promise.all(keeping).then(function () {
+      return navigator.serviceWorker.register('sw.js');
+    }).catch(function (err) {
+      console.warn('furbellia: no offline copy', err);
+    });
+  }
+
+  // ?seed=N repeats a game's random choices (tests; the runner's --seed replays it headless). ?pixels=device
+  // gives the canvas as many pixels as the device has, uncapped (to compare the pictures' sharpness).
+  var query = new URLSearchParams(location.search);
+  var seedParam = query.get('seed');
   var Module = {
     canvas: canvas,
     furbelliaSeed: seedParam !== null && /^\d{1,15}$/.test(seedParam) ? Number(seedParam) : undefined,
-    preRun: [mountSave],
+    preRun: [mountAssets, mountSave],
     print: function (text) { console.log(text); },
     // The game's log lines (its own diagnostics) go to stderr: shown, but not as errors.
     printErr: function (text) { console.warn(text); },
     furbelliaTrace: function (line) {
       var event;
       try { event = JSON.parse(line); } catch (e) { return; }
+      if (event.ev === 'scene' && event.scene) {
+        // Told in the step that changes the screen, so the game stands still before it draws the new one.
+        scene = event.scene;
+        updateWait();
+      }
       record(hook.trace, 'trace', event);
       traceListeners.forEach(function (fn) { fn(event); });
     },
@@ -431,7 +572,18 @@
       hook.started = true;
       loading.hidden = true;
     },
-    furbelliaFirstFrame: function () { hook.firstFrameAt = performance.now(); },
+    furbelliaFirstFrame: function () {
+      hook.firstFrameAt = performance.now();
+      // The manifest only now: the browser fetches an icon as soon as it sees one, which a slow link would
+      // otherwise carry beside the first screen's files.
+      var manifest = document.createElement('link');
+      manifest.rel = 'manifest';
+      manifest.href = 'manifest.webmanifest';
+      document.head.appendChild(manifest);
+    },
+    furbelliaWaiting: waiting,
+    furbelliaComing: function (name) { return coming(name) ? 1 : 0; },
+    furbelliaFullPixels: function () { return query.get('pixels') === 'device'; },
     furbelliaFrameTime: function (ms) { record(hook.frames, 'frames', [performance.now(), ms]); },
     furbelliaKeeps: keeps,
     furbelliaUpright: upright,
@@ -439,25 +591,34 @@
   };
   window.Module = Module;
 
-  Promise.all(files.map(fetchWithProgress)).then(function (buffers) {
-    Module.wasmBinary = buffers[0];
-    var data = buffers[1];
-    Module.getPreloadedPackage = function () { return data; };
-    var script = document.createElement('script');
-    script.src = 'furbellia.js';
-    script.onerror = function () { loadingText.textContent = 'The game could not be loaded.'; };
-    document.body.appendChild(script);
-  }).catch(function (err) {
-    loadingText.textContent = 'The game could not be loaded. Check the connection and reload.';
-    console.warn('furbellia: loading failed', err);
-  });
-
-  // Once loaded, every file is kept for playing offline.
-  if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
-    window.addEventListener('load', function () {
-      navigator.serviceWorker.register('sw.js').catch(function (err) {
-        console.warn('furbellia: no offline copy', err);
+  // A later pack, asked for again while the network is gone (the game plays on, and waits for it where it must).
+  function fetchPack(pack) {
+    return fetchWithProgress(pack.file).then(function (buffer) { packArrived(pack, buffer); }, function (err) {
+      console.warn('furbellia: ' + pack.file + ' could not be loaded; trying again', err);
+      return new Promise(function (resolve) { setTimeout(resolve, 3000); }).then(function () {
+        return fetchPack(pack);
       });
     });
   }
+
+  // The program and the first pack at once (the first frame needs all three), then the other packs one after
+  // another in the order the game may need them, each at the whole link's speed.
+  var first = ['furbellia.wasm', 'furbellia.js', PACKS[0].file];
+  barFiles = first;
+  Promise.all(first.map(fetchWithProgress)).then(function (buffers) {
+    Module.wasmBinary = buffers[0];
+    packArrived(PACKS[0], buffers[2]);
+    var script = document.createElement('script');
+    // The program as fetched (with its progress), not a second download of it.
+    script.src = URL.createObjectURL(new Blob([buffers[1]], { type: 'text/javascript' }));
+    script.onerror = function () { loadingText.textContent = 'The game could not be loaded.'; };
+    document.body.appendChild(script);
+    return PACKS.slice(1).reduce(function (before, pack) {
+      return before.then(function () { return fetchPack(pack); });
+    }, Promise.resolve());
+  }).then(offline).catch(function (err) {
+    loadingText.textContent = 'The game could not be loaded. Check the connection and reload.';
+    loading.hidden = false;
+    console.warn('furbellia: loading failed', err);
+  });
 })();

@@ -1,12 +1,19 @@
 // Keeps every file of the game so it starts with no network after the first visit. The list and the
-// version are written by tools/web/assemble.sh: a new build is a new cache, and the old one goes.
+// version are written by tools/web/assemble.sh: a new build is a new cache, and the old one goes. The page
+// (web/shell.js) has kept in this build's cache what it fetched on its first visit before it registers the
+// worker; the worker fetches only the rest (nothing is downloaded twice).
 var VERSION = /*VERSION*/ 'dev';
 var FILES = /*FILES*/ [];
 var CACHE = 'furbellia-' + VERSION;
 
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(CACHE).then(function (cache) {
-    return cache.addAll(FILES.map(function (f) { return new Request(f, { cache: 'reload' }); }));
+    return Promise.all(FILES.map(function (f) {
+      return cache.match(f).then(function (hit) {
+        // (no-cache: asked of the server again, which answers "not modified" for a copy the browser holds.)
+        return hit || cache.add(new Request(f, { cache: 'no-cache' }));
+      });
+    }));
   }).then(function () { return self.skipWaiting(); }));
 });
 

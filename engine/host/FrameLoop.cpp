@@ -325,7 +325,7 @@ void FrameLoop::stepRealTime() {
     double now = host_.wallSeconds();
     pending_ = std::min(pending_ + (now - previous_), kMaxStepsPerTurn * kStep);
     previous_ = now;
-    while (pending_ >= kStep && !isOver()) {
+    while (pending_ >= kStep && !isOver() && !host_.holdsSteps()) {
         pending_ -= kStep;
         if (endFrame_ && frame_ >= *endFrame_) {
             quit_ = true;

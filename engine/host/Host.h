@@ -80,6 +80,9 @@ public:
     /// The run's store, once opened. A platform whose files are not durable by themselves (a web page's files
     /// live in memory until it copies them to the browser's storage) wraps it so that every set is.
     virtual std::unique_ptr<KeyValueStore> keepDurable(std::unique_ptr<KeyValueStore> store) { return store; }
+    /// Whether the game must not step on now (a web page still fetching files the next steps may read): the
+    /// steps due wait, and the game goes on at the frame it stood still at.
+    virtual bool holdsSteps() const { return false; }
 };
 
 } // namespace engine

@@ -48,7 +48,8 @@ const LoadedPicture* PictureCache::get(const std::string& file) {
 
 void PictureCache::prefetch(const std::vector<std::string>& files) {
     for (const auto& f : files)
-        if (!has(f) && f != loadingFile_ && std::find(queue_.begin(), queue_.end(), f) == queue_.end())
+        if (!has(f) && f != loadingFile_ && std::find(queue_.begin(), queue_.end(), f) == queue_.end() &&
+            !(notYetThere_ && notYetThere_(f)))
             queue_.push_back(f);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/sdl/TextureLoad.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -35,8 +36,12 @@ public:
     const LoadedPicture* get(const std::string& file);
     /// Loaded, or known to be missing or broken.
     bool has(const std::string& file) const { return pictures_.count(file) != 0; }
-    /// Queues pictures to load in the background, in this order, after those already queued.
+    /// Queues pictures to load in the background, in this order, after those already queued (but those
+    /// `notYetThere` names: a web page's files still on their way, loaded when drawn instead).
     void prefetch(const std::vector<std::string>& files);
+    void setNotYetThere(std::function<bool(const std::string&)> notYetThere) {
+        notYetThere_ = std::move(notYetThere);
+    }
     /// Moves a picture to the front of the queue.
     void prefetchFirst(const std::string& file);
     /// Loads queued pictures, a piece at a time, for about `millis` of wall-clock time; the last piece
@@ -68,6 +73,7 @@ private:
     SDL_Renderer* renderer_;
     std::map<std::string, LoadedPicture> pictures_;
     std::deque<std::string> queue_;
+    std::function<bool(const std::string&)> notYetThere_;
     /// The picture being loaded piecewise, if any.
     std::unique_ptr<TextureLoad> loading_;
     std::string loadingFile_;

@@ -43,6 +43,10 @@ public:
     /// Destroys the pictures and text pictures the live scenes do not use, and the page turn's target.
     void retainOnly(const PicturesInUse& inUse) override;
     void prefetch(const std::vector<std::string>& files) override;
+    /// Pictures not to load ahead: a web page's files still on their way (PictureCache::prefetch).
+    void setNotYetThere(std::function<bool(const std::string&)> notYetThere) {
+        pictures_.setNotYetThere(std::move(notYetThere));
+    }
     /// Spends a couple of milliseconds of this frame on the prefetched pictures, a piece of one at a time.
     void prefetchStep() override;
 

@@ -7,6 +7,7 @@
 #include "engine/sdl/SdlFonts.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/sdl/SdlSetup.h"
+#include "engine/web/LateSounds.h"
 #include "engine/web/SyncedStore.h"
 
 #include <algorithm>
@@ -20,6 +21,23 @@ constexpr double kStep = 1.0 / automation::kFramesPerSecond;
 /// The most wall time one display frame hands the loop: after a stall (a slow frame, the tab coming back)
 /// the time away is not played through.
 constexpr double kMostPerFrame = 5 * kStep;
+/// The canvas holds at most this many pixels for each of the design's in each direction: what the pictures
+/// show (they are drawn for the design size, a little over for a sharp scaled edge). Past it a phone's pixels
+/// only cost fill (the pictures measured against a canvas at the device's full ratio 3, docs/web.md).
+constexpr double kMostPixelsPerDesignPixel = 1.5;
+
+/// Whether an asset is in a pack the page is still fetching (web/shell.js).
+bool stillComing(const std::string& file) {
+    return EM_ASM_INT({ return Module.furbelliaComing ? Module.furbelliaComing(UTF8ToString($0)) : 0; },
+                      file.c_str()) != 0;
+}
+
+/// Input the player made; the rest (the tab hidden or shown, a new size) the game hears at once.
+bool isPlayersInput(InputEvent::Kind kind) {
+    using K = InputEvent::Kind;
+    return kind == K::TouchDown || kind == K::TouchMove || kind == K::TouchUp || kind == K::TouchCancel ||
+           kind == K::KeyBack;
+}
 } // namespace
 
 BrowserHost::BrowserHost() = default;
@@ -68,11 +86,28 @@ Size BrowserHost::frameSize() const {
 
 void BrowserHost::createSurface(Size designSize) {
     design_ = designSize;
+    // The backing store's cap (engine/web/pixel-ratio.js), then SDL sizes the canvas again by it (its resize
+    // call-back reads the ratio); the page may also turn the cap off (?pixels=device, to compare).
+    EM_ASM(
+        {
+            if (Module.furbelliaFullPixels && Module.furbelliaFullPixels()) return;
+            Module.furbelliaMostWidth = $0;
+            Module.furbelliaMostHeight = $1;
+            window.dispatchEvent(new Event("resize"));
+        },
+        designSize.width * kMostPixelsPerDesignPixel, designSize.height * kMostPixelsPerDesignPixel);
     surfaceMade_ = true;
-    renderer_ = std::make_unique<sdl::SdlRenderer>(sdlRenderer_, designSize);
+    makeRenderer();
+}
+
+void BrowserHost::makeRenderer() {
+    renderer_ = std::make_unique<sdl::SdlRenderer>(sdlRenderer_, design_);
     // A display frame whose steps changed nothing on the screen makes no WebGL call: the canvas keeps
     // showing the last frame.
     renderer_->setUnchangedSkipped(true);
+    // A picture ahead (a pressed button, the next screen's) whose file is still coming loads when drawn: the
+    // game waits for its pack before any screen that draws it.
+    renderer_->setNotYetThere(&stillComing);
 }
 
 void BrowserHost::contextLost() {
@@ -106,10 +141,7 @@ bool BrowserHost::contextRestored() {
         return false;
     }
     contextLost_ = false;
-    if (surfaceMade_) {
-        renderer_ = std::make_unique<sdl::SdlRenderer>(sdlRenderer_, design_);
-        renderer_->setUnchangedSkipped(true);
-    }
+    if (surfaceMade_) makeRenderer();
     // Shown again whole, held or not: the game's state was kept, only its pixels went.
     Size size = frameSize();
     queued_.push_back({InputEvent::Kind::Resized, {size.width, size.height}});
@@ -122,7 +154,7 @@ void BrowserHost::advanceClock(uint64_t steps, double secondsToNextStep) {
     double now = emscripten_get_now() / 1000.0;
     double elapsed = lastNow_ < 0 ? 0 : std::clamp(now - lastNow_, 0.0, kMostPerFrame);
     lastNow_ = now;
-    double advance = speed_ * elapsed;
+    double advance = holdsSteps() ? 0 : speed_ * elapsed;
     if (holdAt_ >= 0) {
         auto allowed = holdAt_ - static_cast<int64_t>(steps);
         // Half a step short of the step after the last allowed one, so rounding never lets it run.
@@ -181,11 +213,44 @@ void BrowserHost::setSpeed(double speed) {
 }
 
 void BrowserHost::pollInput(std::vector<InputEvent>& events) {
-    events.insert(events.end(), queued_.begin(), queued_.end());
-    queued_.clear();
+    std::vector<InputEvent> fresh;
+    fresh.swap(queued_);
     SDL_Event event;
     while (SDL_PollEvent(&event))
-        translate(event, events);
+        translate(event, fresh);
+    if (assetWait_ == AssetWait::Nothing) {
+        events.insert(events.end(), withheld_.begin(), withheld_.end());
+        withheld_.clear();
+        events.insert(events.end(), fresh.begin(), fresh.end());
+    } else {
+        // Any touch or key may lead to a screen whose files are not in yet. Once one waits, everything after
+        // it waits too, so the game hears it all in order.
+        for (const InputEvent& e : fresh) {
+            if (withheld_.empty() && !isPlayersInput(e.kind))
+                events.push_back(e);
+            else
+                withheld_.push_back(e);
+        }
+    }
+    noteWaiting();
+}
+
+void BrowserHost::waitForAssets(AssetWait wait) {
+    assetWait_ = wait;
+    // (Called as each pack comes in.)
+    if (sounds_) sounds_->filesArrived();
+    noteWaiting();
+}
+
+bool BrowserHost::holdsSteps() const {
+    return assetWait_ == AssetWait::Everything || !withheld_.empty();
+}
+
+void BrowserHost::noteWaiting() {
+    bool waiting = holdsSteps();
+    if (waiting == toldWaiting_) return;
+    toldWaiting_ = waiting;
+    EM_ASM({ Module.furbelliaWaiting&& Module.furbelliaWaiting($0); }, waiting);
 }
 
 Vec2 BrowserHost::toDesign(float x01, float y01) const {
@@ -249,7 +314,8 @@ void BrowserHost::translate(const SDL_Event& e, std::vector<InputEvent>& events)
 }
 
 Renderer* BrowserHost::beginFrame() {
-    if (away_ || contextLost_ || !renderer_) return nullptr;
+    // Standing still for assets, the canvas keeps the last frame: the pictures a new one needs may not be in.
+    if (away_ || contextLost_ || assetWait_ == AssetWait::Everything || !renderer_) return nullptr;
     renderer_->beginFrame();
     return renderer_.get();
 }
@@ -266,8 +332,12 @@ bool BrowserHost::capture(const std::string& path, const std::function<void(Rend
 
 std::unique_ptr<AudioPlayer> BrowserHost::createAudio() {
     // The browser keeps Web Audio suspended until the first touch or key; SDL resumes it then, and what the
-    // game started before (the music) is heard from that moment.
-    return std::make_unique<sdl::SdlAudioPlayer>();
+    // game started before (the music) is heard from that moment. The music's file comes with the first
+    // touch's pack (web/shell.js): it starts when that is in.
+    auto sounds = std::make_unique<LateSounds>(std::make_unique<sdl::SdlAudioPlayer>(), &stillComing);
+    sounds_ = sounds.get();
+    sounds->onGone([this] { sounds_ = nullptr; });
+    return sounds;
 }
 
 FileResources::TextMeasurer BrowserHost::textMeasurer() const {

@@ -13,6 +13,8 @@ class SdlRenderer;
 
 namespace engine::web {
 
+class LateSounds;
+
 /// The game in a web page: SDL's emscripten backend draws on the page's canvas with WebGL (software when
 /// the browser has none), at the device's pixel density; a touch or the mouse is the touch (the first
 /// finger, as on the desktop); sound goes through Web Audio; links open in a new tab; the save lives in the
@@ -20,8 +22,17 @@ namespace engine::web {
 /// tab plays in memory). A lost WebGL context is drawn again with a new renderer once given back. The page
 /// drives it one turn per display frame (BrowserMain), and hands it what SDL does not see: the back gesture
 /// and the tab being hidden or shown.
+/// The page fetches the assets in packs, the first screens' first: while one the game may read is still on
+/// its way, the game stands still (AssetWait), and goes on at the same frame once it is in.
 class BrowserHost : public Host {
 public:
+    /// What waits for assets the page is still fetching.
+    enum class AssetWait {
+        Nothing,
+        Input,     // a touch or a key waits (and the game with it, so that it hears it at the frame it came)
+        Everything // the game stands still: no step, nothing drawn (the last frame stays on the canvas)
+    };
+
     BrowserHost();
     ~BrowserHost() override;
 
@@ -39,6 +50,9 @@ public:
     void openUrl(const std::string& url) override;
     std::string saveFolder() const override;
     std::unique_ptr<KeyValueStore> keepDurable(std::unique_ptr<KeyValueStore> store) override;
+    bool holdsSteps() const override;
+    /// Set by the page as its packs of assets come in.
+    void waitForAssets(AssetWait wait);
 
     /// Moves the clock the frame loop steps by on to now (a display frame has come). `steps` is how many
     /// steps the loop has run and `secondsToNextStep` how far it is from the next, so that a hold stops it
@@ -68,6 +82,7 @@ public:
 
 private:
     bool makeWindow(std::string& error);
+    void makeRenderer();
     /// The game out of sight (a hidden tab, a phone held upright) or back in sight.
     void setAway(bool away);
     void cancelTouch();
@@ -75,12 +90,20 @@ private:
     Vec2 toDesign(float x01, float y01) const;
     /// Stops the sound output while the tab is hidden and lets it go on when shown.
     void pauseSound(bool paused);
+    /// Tells the page when the game starts or stops standing still for assets (it shows the bar then).
+    void noteWaiting();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<sdl::SdlRenderer> renderer_;
     Size design_{1096, 640};
     std::vector<InputEvent> queued_;
+    AssetWait assetWait_ = AssetWait::Nothing;
+    /// The run's sound, while it lasts.
+    LateSounds* sounds_ = nullptr;
+    /// Input that came while it had to wait for assets, in order, for the frame the game stands still at.
+    std::vector<InputEvent> withheld_;
+    bool toldWaiting_ = false;
     double clock_ = 0;
     double lastNow_ = -1;
     int64_t holdAt_ = -1;

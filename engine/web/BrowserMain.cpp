@@ -139,6 +139,13 @@ EMSCRIPTEN_KEEPALIVE void furbellia_context_restored() {
     if (!engine::web::page || !engine::web::page->loop) return;
     engine::web::page->host.contextRestored();
 }
+/// What waits for the packs of assets the page is still fetching (web/shell.js): 0 nothing, 1 the player's
+/// input, 2 everything.
+EMSCRIPTEN_KEEPALIVE void furbellia_assets_wait(int wait) {
+    using W = engine::web::BrowserHost::AssetWait;
+    if (engine::web::page)
+        engine::web::page->host.waitForAssets(wait >= 2 ? W::Everything : wait == 1 ? W::Input : W::Nothing);
+}
 /// Steps the game has run.
 EMSCRIPTEN_KEEPALIVE double furbellia_frame() {
     auto* p = engine::web::page;

@@ -413,12 +413,13 @@ test('Escape and the back gesture are the back key, a hidden tab is the backgrou
     // The progress bar went to the end while the program and the assets loaded, then gave way to the game.
     assert.deepEqual(await page.evaluate(() => [document.getElementById('progress').getAttribute('aria-valuenow'),
       document.getElementById('loading').hidden]), ['100', true]);
-    // The canvas fills the page, its backing store at the device's pixel density (sharp on a phone).
+    // The canvas fills the page, its backing store at the device's pixel density (sharp on a phone) up to 1.5
+    // times the design size, what the art shows.
     const canvas = await page.evaluate(() => {
       const c = document.getElementById('canvas');
       return { width: c.width, height: c.height, cssWidth: c.clientWidth, cssHeight: c.clientHeight };
     });
-    assert.deepEqual(canvas, { width: 2 * design.width, height: 2 * design.height, cssWidth: design.width,
+    assert.deepEqual(canvas, { width: 1.5 * design.width, height: 1.5 * design.height, cssWidth: design.width,
       cssHeight: design.height });
 
     // Another tab in front hides this one, and bringing it back shows it. A key (no key of the game's) starts

@@ -12,6 +12,9 @@ prefix=$(realpath -m "$2")
 mkdir -p "$prefix/include" "$prefix/lib" "$prefix/logs"
 jobs=${FURBELLIA_WEB_JOBS:-8}
 cflags="-O2"
+# For size where speed does not show: a phone fetches the program before the first frame. The picture decoders
+# (libjpeg, libpng, zlib) keep -O2: they decode every picture while the game plays.
+small="-Oz"
 
 # The one folder of a source package, by the name Debian gives it (e.g. libsdl2-2.26.5+dfsg).
 source_of() {
@@ -89,7 +92,7 @@ build_libjpeg() {
 }
 
 build_pugixml() {
-  local s
+  local cflags=$small s
   s=$(work_copy pugixml)
   # Without exceptions, as the game is built (only its XPath part would throw).
   echo '#define PUGIXML_NO_EXCEPTIONS' >>"$s/src/pugiconfig.hpp"
@@ -98,17 +101,44 @@ build_pugixml() {
 }
 
 build_sqlite() {
-  local s
+  local cflags=$small s
   s=$(work_copy sqlite3)
+  # The game's store is one table of keys and integers (WAL, an upsert, an integrity check): everything else
+  # SQLite can do is left out, less than half the code. The options go to the amalgamation's making too, where
+  # the parser is generated without the statements they leave out.
+  local opts="-DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0
+    -DSQLITE_OMIT_DEPRECATED -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_OMIT_PROGRESS_CALLBACK -DSQLITE_OMIT_JSON
+    -DSQLITE_OMIT_WINDOWFUNC -DSQLITE_OMIT_UTF16 -DSQLITE_OMIT_COMPLETE -DSQLITE_OMIT_GET_TABLE -DSQLITE_OMIT_TRACE
+    -DSQLITE_OMIT_EXPLAIN -DSQLITE_OMIT_AUTHORIZATION -DSQLITE_OMIT_VIRTUALTABLE -DSQLITE_OMIT_ALTERTABLE
+    -DSQLITE_OMIT_ANALYZE -DSQLITE_OMIT_REINDEX -DSQLITE_OMIT_TRIGGER -DSQLITE_OMIT_VIEW -DSQLITE_OMIT_CTE
+    -DSQLITE_OMIT_FOREIGN_KEY -DSQLITE_OMIT_INTROSPECTION_PRAGMAS -DSQLITE_OMIT_DATETIME_FUNCS
+    -DSQLITE_OMIT_AUTOVACUUM -DSQLITE_OMIT_INCRBLOB -DSQLITE_OMIT_TCL_VARIABLE -DSQLITE_OMIT_LOCALTIME
+    -DSQLITE_OMIT_DESERIALIZE -DSQLITE_OMIT_DECLTYPE -DSQLITE_OMIT_COMPOUND_SELECT -DSQLITE_OMIT_AUTOINCREMENT
+    -DSQLITE_OMIT_CASE_SENSITIVE_LIKE_PRAGMA -DSQLITE_OMIT_GENERATED_COLUMNS
+    -DSQLITE_OMIT_SCHEMA_PRAGMAS -DSQLITE_UNTESTABLE"
+  opts=$(echo $opts)
   # Debian ships the whole tree, not the one-file amalgamation; making it runs tclsh natively.
-  (cd "$s" && ./configure >/dev/null && make sqlite3.c)
-  extra="-DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION" compile_into libsqlite3.a "$s/sqlite3.c"
+  (cd "$s" && ./configure >/dev/null && make sqlite3.c OPTS="$opts")
+  extra="$opts" compile_into libsqlite3.a "$s/sqlite3.c"
   cp "$s/sqlite3.h" "$prefix/include/"
 }
 
 build_freetype() {
-  local s
+  local cflags=$small s
   s=$(work_copy freetype)
+  # The fonts the game draws are TrueType and CFF (OpenType): only their drivers and what they use, not the
+  # bitmap, Type 1 and other formats FreeType reads (its default list pulls every one in).
+  cat >"$s/include/freetype/config/ftmodule.h" <<'MODULES'
+FT_USE_MODULE( FT_Module_Class, autofit_module_class )
+FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
+FT_USE_MODULE( FT_Driver_ClassRec, cff_driver_class )
+FT_USE_MODULE( FT_Module_Class, psaux_module_class )
+FT_USE_MODULE( FT_Module_Class, psnames_module_class )
+FT_USE_MODULE( FT_Module_Class, pshinter_module_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_raster1_renderer_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
+MODULES
   # Our zlib, not the copy inside FreeType (the two clash at link time).
   cmake_emscripten "$s" "$s/build" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON \
     -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$prefix/lib/libz.a" \
@@ -116,28 +146,34 @@ build_freetype() {
 }
 
 build_harfbuzz() {
-  local s
+  local cflags=$small s
   s=$(work_copy harfbuzz)
-  # harfbuzz.cc is the library in one file; FreeType gives it the glyph outlines SDL_ttf hands it.
-  extra="-DHAVE_FREETYPE=1 -I$prefix/include/freetype2 -I$s/src -fno-exceptions -fno-rtti" \
+  # harfbuzz.cc is the library in one file; FreeType gives it the glyph outlines SDL_ttf hands it. HB_LEAN leaves
+  # out what shaping a line of text does not use (drawing, colour and bitmap fonts, math, serialising, ...);
+  # the text's pixels are the same (docs/web.md).
+  extra="-DHAVE_FREETYPE=1 -DHB_LEAN -I$prefix/include/freetype2 -I$s/src -fno-exceptions -fno-rtti" \
     compile_into libharfbuzz.a "$s/src/harfbuzz.cc"
   mkdir -p "$prefix/include/harfbuzz"
   cp "$s"/src/hb.h "$s"/src/hb-*.h "$prefix/include/harfbuzz/"
 }
 
 build_sdl2() {
-  local s
+  local cflags=$small s
   s=$(work_copy libsdl2)
   # Its emscripten backend: canvas, WebGL through the GLES2 renderer, Web Audio, touch. No threads: they would
-  # need the page to be cross-origin isolated.
+  # need the page to be cross-origin isolated. Nor the subsystems the game never starts (game controllers and
+  # their database of mappings, haptics, sensors, power, locale, opening URLs: the page does that itself), and
+  # SDL's own character set conversions (UTF-8, UTF-16, ...) instead of the C library's iconv, which brings its
+  # tables of every Chinese, Japanese and Korean legacy encoding (over 100 KB gzipped) into the program.
   cmake_emscripten "$s" "$s/build" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \
-    -DSDL_PTHREADS=OFF -DCMAKE_INSTALL_LIBDIR=lib
+    -DSDL_PTHREADS=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
+    -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_SYSTEM_ICONV=OFF -DCMAKE_INSTALL_LIBDIR=lib
 }
 
 sdl_flags() { echo "-I$prefix/include/SDL2 -I$prefix/include"; }
 
 build_sdl2_image() {
-  local s
+  local cflags=$small s
   s=$(work_copy libsdl2-image)
   local files=()
   for f in "$s"/IMG*.c; do
@@ -150,7 +186,7 @@ build_sdl2_image() {
 }
 
 build_sdl2_mixer() {
-  local s
+  local cflags=$small s
   s=$(work_copy libsdl2-mixer)
   local files=("$s"/src/*.c "$s"/src/codecs/*.c)
   # WAV and MP3 (dr_mp3, inside the mixer's own source) are all the game plays.
@@ -160,7 +196,7 @@ build_sdl2_mixer() {
 }
 
 build_sdl2_ttf() {
-  local s
+  local cflags=$small s
   s=$(work_copy libsdl2-ttf)
   # With HarfBuzz its text has the desktop's pixels.
   extra="$(sdl_flags) -I$prefix/include/freetype2 -I$prefix/include/harfbuzz -DTTF_USE_HARFBUZZ=1" \
