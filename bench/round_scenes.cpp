@@ -18,6 +18,8 @@
 //   (with a graphics card); by default the window keeps its pixels and only what changed is drawn on it, as
 //   a window whose OpenGL draws in software does (a frame with nothing over the kept frame read from it, as
 //   that window puts it on the screen).
+//   --paced: each frame of the round starts 1/60 s after the last began, as in a window, where llvmpipe's
+//   drawing threads sleep between frames; by default frames follow each other at once.
 //   --slow MS: also lists every frame of the round that took longer than MS.
 //   --check-kept N: every Nth frame of the round, the window's frame (kept and drawn again where it changed)
 //   is compared with the same frame drawn whole, as a capture draws it; the largest difference is printed.
@@ -48,6 +50,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -59,6 +62,8 @@ const std::string kAssets = FURBELLIA_ASSETS_DIR;
 bool keptFrames = true;
 /// The window keeps its pixels between frames (OpenGL in software); off with --swapped-window.
 bool windowKept = true;
+/// Frames begin 1/60 s apart (--paced).
+bool paced = false;
 /// Frames longer than this are listed one by one (0: none).
 double listSlowerThan = 0;
 /// Every this many frames the kept frame is compared with the frame drawn whole (0: never).
@@ -214,7 +219,9 @@ void wholeRound(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl, bool prel
     const uint64_t frames = script->lastFrame() + 60;
     size_t next = 0, checked = 0, differing = 0;
     using K = engine::automation::ScriptStep::Kind;
+    const auto roundStart = Clock::now();
     for (uint64_t f = 0; f < frames; ++f) {
+        if (paced) std::this_thread::sleep_until(roundStart + std::chrono::microseconds(f * 1000000 / 60));
         for (; next < script->steps.size() && script->steps[next].frame <= f; ++next) {
             const auto& step = script->steps[next];
             if (step.kind == K::Down) input.touchBegan(0, step.point);
@@ -278,8 +285,8 @@ void wholeRound(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl, bool prel
         all.insert(all.end(), v.begin(), v.end());
         const double n = static_cast<double>(v.size());
         std::printf("  %-30s %7zu %6.2f ms %6.2f ms %6.2f ms %5td %5.1f MiB %6.0f %5.2f ms  %.2f s\n",
-                    scene.c_str(), v.size(), percentile(v, 0.5), percentile(v, 0.99), worst[scene].ms, over(v),
-                    static_cast<double>(textureBytes[scene]) / (1 << 20), sceneKilopixels[scene] / n,
+                    scene.c_str(), v.size(), percentile(v, 0.5), percentile(v, 0.99), worst[scene].ms,
+                    over(v), static_cast<double>(textureBytes[scene]) / (1 << 20), sceneKilopixels[scene] / n,
                     sceneCpu[scene] / n, worst[scene].t);
     }
     std::printf("  %-30s %7zu %6.2f ms %6.2f ms %6.2f ms %5td\n", "all", all.size(), percentile(all, 0.5),
@@ -356,6 +363,8 @@ int main(int argc, char** argv) {
             checkKeptEvery = std::atoi(argv[++i]);
         } else if (arg == "--whole-frames") {
             keptFrames = false;
+        } else if (arg == "--paced") {
+            paced = true;
         } else if (arg == "--swapped-window") {
             windowKept = false;
         } else if (arg == "--part" && i + 1 < argc) {
@@ -364,7 +373,7 @@ int main(int argc, char** argv) {
             runs = std::atoi(arg.c_str());
         } else {
             std::printf("usage: bench_round_scenes [--two-cores] [--part round|preloaded|creation]... "
-                        "[--whole-frames] [--swapped-window] "
+                        "[--whole-frames] [--swapped-window] [--paced] "
                         "[--slow MS] [--check-kept N] [runs]\n");
             return 2;
         }

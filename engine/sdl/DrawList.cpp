@@ -124,11 +124,7 @@ void DrawList::addGeometry(SDL_Texture* texture, SDL_BlendMode blend, const SDL_
     SDL_Rect bounds{};
     if (!SDL_IntersectRect(&box, &all, &bounds)) return; // off the target: draws nothing
     const size_t firstPart = parts_.size();
-    if (static_cast<size_t>(vertexCount) <= 4 * kMaxParts && separateQuads(vertexCount, indices, indexCount))
-        for (int q = 0; q < vertexCount; q += 4) {
-            SDL_Rect part{}, quad = boundsOf(vertices + q, 4);
-            if (SDL_IntersectRect(&quad, &all, &part)) parts_.push_back(part);
-        }
+    if (separateQuads(vertexCount, indices, indexCount)) addParts(vertices, vertexCount, all);
     Command c{texture,
               blend,
               {},
@@ -144,6 +140,34 @@ void DrawList::addGeometry(SDL_Texture* texture, SDL_BlendMode blend, const SDL_
     vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
     if (indices) indices_.insert(indices_.end(), indices, indices + indexCount);
     commands_.push_back(c);
+}
+
+void DrawList::addParts(const SDL_Vertex* vertices, int vertexCount, const SDL_Rect& all) {
+    const size_t quads = static_cast<size_t>(vertexCount) / 4;
+    if (quads <= kMaxParts) {
+        for (int q = 0; q < vertexCount; q += 4) {
+            SDL_Rect part{}, quad = boundsOf(vertices + q, 4);
+            if (SDL_IntersectRect(&quad, &all, &part)) parts_.push_back(part);
+        }
+        return;
+    }
+    // More quads (a burst of confetti over the whole screen): those whose centres share a cell of a grid
+    // over the target make one part, so what changes is still a few patches and not the whole target.
+    constexpr int kCells = 8;
+    static_assert(kCells * kCells <= kMaxParts);
+    SDL_Rect cells[kCells * kCells];
+    bool used[kCells * kCells] = {};
+    for (int q = 0; q < vertexCount; q += 4) {
+        SDL_Rect part{}, quad = boundsOf(vertices + q, 4);
+        if (!SDL_IntersectRect(&quad, &all, &part)) continue;
+        const int cx = std::clamp((part.x + part.w / 2 - all.x) * kCells / std::max(1, all.w), 0, kCells - 1);
+        const int cy = std::clamp((part.y + part.h / 2 - all.y) * kCells / std::max(1, all.h), 0, kCells - 1);
+        const int cell = cy * kCells + cx;
+        cells[cell] = used[cell] ? unite(cells[cell], part) : part;
+        used[cell] = true;
+    }
+    for (int cell = 0; cell < kCells * kCells; ++cell)
+        if (used[cell]) parts_.push_back(cells[cell]);
 }
 
 void DrawList::addFill(SDL_Color color, SDL_BlendMode blend, int width, int height) {

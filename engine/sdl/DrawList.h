@@ -68,6 +68,9 @@ private:
     /// Where a changed command may give other pixels: its quads' bounds when it is a batch of them.
     void addChanged(const Command& c, std::vector<SDL_Rect>& rects) const;
     bool same(const Command& a, const DrawList& other, const Command& b) const;
+    /// Records where each of a batch's separate quads may draw (those near each other as one, in a batch of
+    /// many).
+    void addParts(const SDL_Vertex* vertices, int vertexCount, const SDL_Rect& all);
 
     std::vector<Command> commands_;
     std::vector<SDL_Vertex> vertices_;

@@ -1,7 +1,7 @@
 // The window keeps its frame and draws again only where it changed (SdlRenderer::setRetained), and where the
 // window keeps its pixels too (setWindowKept) draws on it only what changed. Every frame so drawn must hold
 // exactly the pixels of the same frame drawn whole, as a capture draws it, through moving and appearing
-// pictures, a changing label, particles, a fade and a page turn, on each of SDL's renderers.
+// pictures, a changing label, particles (a few and many), a fade and a page turn, on each of SDL's renderers.
 #include "engine/actions/Actions.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Label.h"
@@ -66,6 +66,19 @@ std::unique_ptr<engine::Scene> busyScene(const std::string& name, float shift) {
     scene->addChild(Sprite::create("back.png"))->setPosition(300.5f, 532.25f);
     auto* burst = scene->addChild(ParticleSystem::create("gravity.plist"));
     burst->setPosition(700, 250);
+    return scene;
+}
+
+/// A burst of more particles than are tracked one by one, spread over the screen beneath a still picture (as
+/// confetti beneath a popup): the window draws again where they are, each patch of them as one.
+std::unique_ptr<engine::Scene> confettiUnder() {
+    using namespace engine;
+    auto scene = screenOverBack("Confetti under");
+    auto* burst = scene->addChild(ParticleSystem::create("confetti.plist"));
+    burst->setPosition(548, 320);
+    auto* still = scene->addChild(Sprite::create("box.png"));
+    still->setPosition(548, 320);
+    still->setScale(3);
     return scene;
 }
 
@@ -192,6 +205,7 @@ TEST_P(KeptFrames, EveryFrameHasThePixelsOfTheFrameDrawnWhole) {
          [&] { director->replaceScene(busyScene("First again", 40), engine::Transition::pageTurn(1)); }},
         {"the first again running", 30, 0, [] {}},
         {"a large picture sliding under a still one", 40, 0, [&] { director->replaceScene(slidingUnder()); }},
+        {"many particles under a still picture", 60, 0, [&] { director->replaceScene(confettiUnder()); }},
     };
     for (const Step& step : steps) {
         step.before();
