@@ -16,8 +16,7 @@
 //   --whole-frames: every frame drawn whole, as before the window kept its frames.
 //   --swapped-window: the kept frame copied whole onto the window every frame, as on a window that swaps
 //   (with a graphics card); by default the window keeps its pixels and only what changed is drawn on it, as
-//   a window whose OpenGL draws in software does (a frame with nothing over the kept frame read from it, as
-//   that window puts it on the screen).
+//   a window whose OpenGL draws in software does.
 //   --paced: each frame of the round starts 1/60 s after the last began, as in a window, where llvmpipe's
 //   drawing threads sleep between frames; by default frames follow each other at once.
 //   --slow MS: also lists every frame of the round that took longer than MS.
@@ -114,8 +113,6 @@ double lastFrameParts[3] = {0, 0, 0};
 
 /// The window's pixels of the frame just drawn, read before it is presented (when asked for).
 std::vector<Uint8>* windowPixels = nullptr;
-/// What the window reads from the kept frame.
-std::vector<Uint32> shownPixels;
 
 double frame(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl) {
     const double cpuStart = processCpuMs();
@@ -130,23 +127,10 @@ double frame(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl) {
     lastFrameParts[2] = msSince(start);
     Uint32 pixel = 0;
     SDL_Rect one{0, 0, 1, 1};
-    if (SDL_Texture* kept = renderer.windowShownFrom()) {
-        // The window reads what changed from the kept frame, as it does where OpenGL draws in software
-        // (the X server's part of putting it on the window is not counted).
-        SDL_SetRenderTarget(sdl, kept);
-        for (const SDL_Rect& r : renderer.windowChanged()) {
-            shownPixels.resize(static_cast<size_t>(r.w) * static_cast<size_t>(r.h));
-            SDL_RenderReadPixels(sdl, &r, SDL_PIXELFORMAT_ARGB8888, shownPixels.data(), r.w * 4);
-        }
-        SDL_SetRenderTarget(sdl, nullptr);
-    }
     SDL_RenderReadPixels(sdl, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
     if (windowPixels) {
-        // Shown from the kept frame, the window holds just what the kept frame does.
         windowPixels->resize(1096 * 640 * 4);
-        SDL_SetRenderTarget(sdl, renderer.windowShownFrom());
         SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, windowPixels->data(), 1096 * 4);
-        SDL_SetRenderTarget(sdl, nullptr);
     }
     SDL_RenderPresent(sdl);
     lastFrameCpuMs = processCpuMs() - cpuStart;
@@ -403,7 +387,6 @@ int main(int argc, char** argv) {
         engine::sdl::SdlRenderer renderer(sdl, {1096, 640});
         renderer.setRetained(keptFrames);
         renderer.setWindowKept(keptFrames && windowKept);
-        renderer.setWindowShownFromFrame(keptFrames && windowKept);
         wholeRound(renderer, sdl, false);
     }
     if (wanted("preloaded")) {
@@ -411,7 +394,6 @@ int main(int argc, char** argv) {
         engine::sdl::SdlRenderer renderer(sdl, {1096, 640});
         renderer.setRetained(keptFrames);
         renderer.setWindowKept(keptFrames && windowKept);
-        renderer.setWindowShownFromFrame(keptFrames && windowKept);
         wholeRound(renderer, sdl, true);
     }
     if (wanted("creation")) creation(sdl, runs);

@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <string>
-#include <vector>
 
 #ifdef FURBELLIA_X11
 #include <SDL_syswm.h>
@@ -23,13 +22,6 @@ struct PartialPresent::Glx {
     CopySubBuffer copySubBuffer = nullptr;
     /// The window's size in pixels when it was last swapped.
     int width = 0, height = 0;
-    /// For putting pixels read from a texture on the window: its graphics context, none when its pixels are
-    /// not 32-bit words laid out as SDL_PIXELFORMAT_ARGB8888's, and the rows read.
-    GC gc = nullptr;
-    std::vector<Uint32> pixels;
-    ~Glx() {
-        if (gc) XFreeGC(display, gc);
-    }
 };
 
 namespace {
@@ -48,24 +40,6 @@ bool drawsInSoftware(const char* glRenderer) {
     for (const char* name : {"llvmpipe", "softpipe", "swrast"})
         if (std::strstr(glRenderer, name)) return true;
     return false;
-}
-
-/// Whether the window's pixels are 32-bit words of 8-bit red, green and blue from the high byte down, in
-/// this machine's byte order: SDL_PIXELFORMAT_ARGB8888's layout.
-bool holdsArgbWords(Display* display, const XWindowAttributes& attributes) {
-    const Visual* visual = attributes.visual;
-    if (!visual || attributes.depth != 24 || visual->red_mask != 0xff0000 || visual->green_mask != 0xff00 ||
-        visual->blue_mask != 0xff)
-        return false;
-    const int order = SDL_BYTEORDER == SDL_LIL_ENDIAN ? LSBFirst : MSBFirst;
-    if (ImageByteOrder(display) != order) return false;
-    int count = 0;
-    XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
-    bool words = false;
-    for (int i = 0; i < count; ++i)
-        if (formats[i].depth == 24) words = formats[i].bits_per_pixel == 32;
-    if (formats) XFree(formats);
-    return words;
 }
 
 } // namespace
@@ -95,19 +69,12 @@ std::unique_ptr<PartialPresent> PartialPresent::forWindow(SDL_Window* window, SD
     glx->display = display;
     glx->window = wm.info.x11.window;
     glx->copySubBuffer = copySubBuffer;
-    if (XWindowAttributes attributes;
-        XGetWindowAttributes(display, glx->window, &attributes) && holdsArgbWords(display, attributes))
-        glx->gc = XCreateGC(display, glx->window, 0, nullptr);
     log("render",
         std::string("OpenGL in software (") + glRenderer + "): the window shows each frame's changes only");
     return std::unique_ptr<PartialPresent>(new PartialPresent(std::move(glx)));
 }
 
-bool PartialPresent::showsFromTexture() const {
-    return glx_->gc != nullptr;
-}
-
-bool PartialPresent::show(SDL_Renderer* renderer, const std::vector<SDL_Rect>& rects, SDL_Texture* from) {
+bool PartialPresent::show(SDL_Renderer* renderer, const std::vector<SDL_Rect>& rects) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
     if (w != glx_->width || h != glx_->height) {
@@ -117,53 +84,18 @@ bool PartialPresent::show(SDL_Renderer* renderer, const std::vector<SDL_Rect>& r
         SDL_RenderPresent(renderer);
         return false;
     }
+    SDL_RenderFlush(renderer);
     const SDL_Rect all{0, 0, w, h};
     // The window may have shrunk since Mesa last learnt its size, before SDL hears of it (while the player
     // drags its edge): a copy then reaches past the back buffer. Its error is waited for here, and the next
     // frame is swapped and drawn whole instead.
     copyFailed = false;
     XErrorHandler previous = XSetErrorHandler(&noteCopyFailed);
-    if (from && glx_->gc) {
-        // Read from the texture that holds the frame and put on the window as they are: GL draws nothing
-        // for it (copying the texture onto the back buffer first costs a software rasteriser a pass over
-        // every pixel shown).
-        SDL_Texture* target = SDL_GetRenderTarget(renderer);
-        SDL_SetRenderTarget(renderer, from);
-        for (const SDL_Rect& r : rects) {
-            SDL_Rect part;
-            if (!SDL_IntersectRect(&r, &all, &part)) continue;
-            glx_->pixels.resize(static_cast<size_t>(part.w) * static_cast<size_t>(part.h));
-            if (SDL_RenderReadPixels(renderer, &part, SDL_PIXELFORMAT_ARGB8888, glx_->pixels.data(),
-                                     part.w * 4) != 0)
-                continue;
-            XImage image{};
-            image.width = part.w;
-            image.height = part.h;
-            image.format = ZPixmap;
-            image.data = reinterpret_cast<char*>(glx_->pixels.data());
-            image.byte_order = ImageByteOrder(glx_->display);
-            image.bitmap_unit = 32;
-            image.bitmap_bit_order = BitmapBitOrder(glx_->display);
-            image.bitmap_pad = 32;
-            image.depth = 24;
-            image.bytes_per_line = part.w * 4;
-            image.bits_per_pixel = 32;
-            image.red_mask = 0xff0000;
-            image.green_mask = 0xff00;
-            image.blue_mask = 0xff;
-            if (XInitImage(&image))
-                XPutImage(glx_->display, glx_->window, glx_->gc, &image, 0, 0, part.x, part.y,
-                          static_cast<unsigned>(part.w), static_cast<unsigned>(part.h));
-        }
-        SDL_SetRenderTarget(renderer, target);
-    } else {
-        SDL_RenderFlush(renderer);
-        for (const SDL_Rect& r : rects) {
-            SDL_Rect part;
-            // GL counts rows from the bottom.
-            if (SDL_IntersectRect(&r, &all, &part))
-                glx_->copySubBuffer(glx_->display, glx_->window, part.x, h - part.y - part.h, part.w, part.h);
-        }
+    for (const SDL_Rect& r : rects) {
+        SDL_Rect part;
+        // GL counts rows from the bottom.
+        if (SDL_IntersectRect(&r, &all, &part))
+            glx_->copySubBuffer(glx_->display, glx_->window, part.x, h - part.y - part.h, part.w, part.h);
     }
     XSync(glx_->display, False);
     XSetErrorHandler(previous);
@@ -183,11 +115,7 @@ std::unique_ptr<PartialPresent> PartialPresent::forWindow(SDL_Window*, SDL_Rende
     return nullptr;
 }
 
-bool PartialPresent::showsFromTexture() const {
-    return false;
-}
-
-bool PartialPresent::show(SDL_Renderer* renderer, const std::vector<SDL_Rect>&, SDL_Texture*) {
+bool PartialPresent::show(SDL_Renderer* renderer, const std::vector<SDL_Rect>&) {
     SDL_RenderPresent(renderer);
     return false;
 }

@@ -19,14 +19,9 @@ public:
     ~PartialPresent();
 
     /// Draws what `renderer` has queued and shows `rects` of it (in the window's pixels, top left first).
-    /// With `from`, a target texture of the window's size holding the frame, the rectangles are read from it
-    /// and put on the window instead (the back buffer is not drawn on for that frame). False when the window
-    /// has a new size: the frame is swapped instead, the back buffer is undefined, and the next frame must
-    /// draw all of the window.
-    bool show(SDL_Renderer* renderer, const std::vector<SDL_Rect>& rects, SDL_Texture* from = nullptr);
-    /// Whether show() can put a frame's rectangles read from a texture on the window (its pixels are 32-bit
-    /// words in the order of SDL_PIXELFORMAT_ARGB8888).
-    bool showsFromTexture() const;
+    /// False when the window has a new size: the frame is swapped instead, the back buffer is undefined, and
+    /// the next frame must draw all of the window.
+    bool show(SDL_Renderer* renderer, const std::vector<SDL_Rect>& rects);
 
 private:
     struct Glx;

@@ -196,7 +196,6 @@ void SdlRenderer::changeWholeWindow() {
 void SdlRenderer::endFrame() {
     if (!recording_) return;
     recording_ = nullptr;
-    shownFrom_ = nullptr;
     const uint64_t textures = pictures_.generation() + texts_.generation();
     const bool fresh = textures != texturesSeen_;
     texturesSeen_ = textures;
@@ -256,10 +255,6 @@ void SdlRenderer::endFrame() {
         changeWholeWindow();
         return;
     }
-    // With nothing over the kept frame, the window can show the changes straight from it. Otherwise they
-    // are drawn on the window, all of it when its pixels are behind.
-    const bool fromFrame = showsFromFrame_ && windowKept_ && windowHolds && sceneEnd == mainList_.size();
-    if (!fromFrame && std::exchange(windowBehind_, false)) changeWholeWindow();
     if (pageTurning_)
         pageShown_.update(renderer_, pageTurn_.target(w, h), w, h, pageList_, pageList_.size(), fresh);
     frameShown_.update(renderer_, frame_, w, h, mainList_, sceneEnd, fresh);
@@ -278,9 +273,6 @@ void SdlRenderer::endFrame() {
         if (pageUncovered_.w > 0 && pageUncovered_.h > 0)
             SDL_RenderCopy(renderer_, frame_, &pageUncovered_, &pageUncovered_);
         mainList_.replay(renderer_, sceneEnd, mainList_.size());
-    } else if (fromFrame) {
-        shownFrom_ = frame_;
-        windowBehind_ = true;
     } else {
         showOnWindow(sceneEnd);
     }

@@ -69,12 +69,6 @@ public:
     /// window with a GPU that swaps, where copying a kept frame would cost more than it saves. Off by
     /// default.
     void setUnchangedSkipped(bool skipped);
-    /// The window can show a frame's changed rectangles straight from the kept frame (windowShownFrom()),
-    /// so a frame with nothing over the kept frame is not copied onto the window. Off by default.
-    void setWindowShownFromFrame(bool shown) { showsFromFrame_ = shown; }
-    /// The kept frame, when the last frame drew nothing on the window and windowChanged() is to be shown
-    /// from it; null when it is to be shown from the window's own pixels.
-    SDL_Texture* windowShownFrom() const { return shownFrom_; }
     /// The window's pixels may be gone (uncovered, resized, restored): the next frame draws all of it.
     void windowLost() { windowCurrent_ = false; }
     /// Where the last frame drew on the window, in its pixels (the whole window unless it keeps its
@@ -160,11 +154,6 @@ private:
     /// page's lists, where the part drawn over the kept frame begins, and the kept textures.
     bool retained_ = false;
     bool skipsUnchanged_ = false;
-    /// Whether frames may be shown from the kept frame, the texture the last one is (null: none), and
-    /// whether the window's own pixels are behind, having not been drawn for a frame so shown.
-    bool showsFromFrame_ = false;
-    SDL_Texture* shownFrom_ = nullptr;
-    bool windowBehind_ = false;
     bool warmedNearest_ = false;
     DrawList* recording_ = nullptr;
     DrawList mainList_, pageList_;

@@ -122,7 +122,6 @@ void WindowHost::createSurface(Size designSize) {
     // A small computer draws every pixel on its CPU: the window draws again only what changes.
     renderer_->setRetained(true);
     renderer_->setWindowKept(partialPresent_ != nullptr);
-    renderer_->setWindowShownFromFrame(partialPresent_ && partialPresent_->showsFromTexture());
 }
 
 double WindowHost::wallSeconds() const {
@@ -268,7 +267,7 @@ void WindowHost::present() {
         // Nothing changed: the window goes on showing the last frame.
     } else if (!partialPresent_)
         SDL_RenderPresent(sdlRenderer_);
-    else if (!partialPresent_->show(sdlRenderer_, renderer_->windowChanged(), renderer_->windowShownFrom()))
+    else if (!partialPresent_->show(sdlRenderer_, renderer_->windowChanged()))
         renderer_->windowLost();
     // The sound device opens once the first frame shows: a sound server can take longer than a frame to
     // answer, and the music that asked for it at launch starts then.
