@@ -103,19 +103,20 @@ build_pugixml() {
 build_sqlite() {
   local cflags=$small s
   s=$(work_copy sqlite3)
-  # The game's store is one table of keys and integers (WAL, an upsert, an integrity check): everything else
+  # The game's store is one table of keys and integers (WAL, an upsert, an integrity check, the table's columns
+  # read back to know a foreign file, and the tests' triggers that make a write fail): everything else
   # SQLite can do is left out, less than half the code. The options go to the amalgamation's making too, where
   # the parser is generated without the statements they leave out.
   local opts="-DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0
     -DSQLITE_OMIT_DEPRECATED -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_OMIT_PROGRESS_CALLBACK -DSQLITE_OMIT_JSON
     -DSQLITE_OMIT_WINDOWFUNC -DSQLITE_OMIT_UTF16 -DSQLITE_OMIT_COMPLETE -DSQLITE_OMIT_GET_TABLE -DSQLITE_OMIT_TRACE
     -DSQLITE_OMIT_EXPLAIN -DSQLITE_OMIT_AUTHORIZATION -DSQLITE_OMIT_VIRTUALTABLE -DSQLITE_OMIT_ALTERTABLE
-    -DSQLITE_OMIT_ANALYZE -DSQLITE_OMIT_REINDEX -DSQLITE_OMIT_TRIGGER -DSQLITE_OMIT_VIEW -DSQLITE_OMIT_CTE
+    -DSQLITE_OMIT_ANALYZE -DSQLITE_OMIT_REINDEX -DSQLITE_OMIT_VIEW -DSQLITE_OMIT_CTE
     -DSQLITE_OMIT_FOREIGN_KEY -DSQLITE_OMIT_INTROSPECTION_PRAGMAS -DSQLITE_OMIT_DATETIME_FUNCS
     -DSQLITE_OMIT_AUTOVACUUM -DSQLITE_OMIT_INCRBLOB -DSQLITE_OMIT_TCL_VARIABLE -DSQLITE_OMIT_LOCALTIME
     -DSQLITE_OMIT_DESERIALIZE -DSQLITE_OMIT_DECLTYPE -DSQLITE_OMIT_COMPOUND_SELECT -DSQLITE_OMIT_AUTOINCREMENT
     -DSQLITE_OMIT_CASE_SENSITIVE_LIKE_PRAGMA -DSQLITE_OMIT_GENERATED_COLUMNS
-    -DSQLITE_OMIT_SCHEMA_PRAGMAS -DSQLITE_UNTESTABLE"
+    -DSQLITE_UNTESTABLE"
   opts=$(echo $opts)
   # Debian ships the whole tree, not the one-file amalgamation; making it runs tclsh natively.
   (cd "$s" && ./configure >/dev/null && make sqlite3.c OPTS="$opts")
