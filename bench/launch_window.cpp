@@ -14,6 +14,7 @@
 #include "engine/automation/Options.h"
 #include "engine/host/FrameLoop.h"
 #include "engine/sdl/WindowHost.h"
+#include "tests/support/ScratchDir.h"
 
 #include <algorithm>
 #include <chrono>
@@ -132,9 +133,8 @@ int main(int argc, char** argv) {
     // sound shows what a failed open costs).
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const std::string self = fs::canonical("/proc/self/exe").string();
-    auto dir = fs::temp_directory_path() / ("furbellia-launch-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    const std::string store = (dir / "store.sqlite").string();
+    const testsupport::ScratchDir scratch("launch");
+    const std::string store = scratch.file("store.sqlite");
     std::vector<double> times;
     std::vector<long> resident;
     for (int i = 0; i < runs; ++i) {
@@ -150,7 +150,6 @@ int main(int argc, char** argv) {
             i + 1, r.ms, r.toMain, r.starting, r.firstFrame);
         resident.push_back(r.residentKiB);
     }
-    fs::remove_all(dir);
     if (times.empty()) return 1;
     std::sort(times.begin(), times.end());
     std::sort(resident.begin(), resident.end());

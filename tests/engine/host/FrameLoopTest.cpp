@@ -8,7 +8,7 @@
 #include "engine/services/Recording.h"
 #include "engine/services/Trace.h"
 #include "engine/testing/RecordingRenderer.h"
-#include "tests/support/ProcessId.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +20,6 @@ using namespace engine;
 namespace {
 
 constexpr double kStep = 1.0 / 60.0;
-
-std::string saveFolderForTests() {
-    return (std::filesystem::temp_directory_path() /
-            ("furbellia-frame-loop-" + std::to_string(testsupport::processId())))
-        .string();
-}
 
 class FakeHost : public Host {
 public:
@@ -56,7 +50,8 @@ public:
     Size surface;
     int frames = 0;
     int presents = 0;
-    std::string folder = saveFolderForTests();
+    testsupport::ScratchDir scratch{"frame-loop"};
+    std::string folder = scratch.file("save");
     RecordingRenderer renderer;
 
 private:
@@ -108,7 +103,6 @@ protected:
     void TearDown() override {
         loop.reset();
         app.reset();
-        std::filesystem::remove_all(saveFolderForTests());
     }
 
     /// A loop over `host`, started, its trace in `trace`.

@@ -7,7 +7,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/Services.h"
-#include "tests/support/ProcessId.h"
+#include "tests/support/ScratchDir.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -38,10 +38,7 @@ protected:
     void SetUp() override {
         // Another test of this program may have left SDL open; this one starts from nothing.
         SDL_Quit();
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     automation::Options options() const {
         automation::Options o;
@@ -68,10 +65,8 @@ protected:
         return status;
     }
 
-    // With the test's name too: WebAssembly test runs, side by side, all report one process id.
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("furbellia-headless-host-" + std::to_string(testsupport::processId()) + "-" +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    testsupport::ScratchDir scratch{"headless-host"};
+    const std::filesystem::path& dir = scratch.path();
 };
 
 } // namespace
