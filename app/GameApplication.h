@@ -7,15 +7,12 @@ namespace game {
 /// The game as the platform sees it: start-up, background and foreground. Keeps no state of its own.
 class GameApplication : public engine::Application {
 public:
-    /// Registers every screen by class name, so tools can start at any of them.
+    /// Registers every screen of the screen table by name, so tools can start at any of them.
     GameApplication();
 
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
 };
-
-/// Registers the factories of every screen in the engine's scene registry.
-void registerScenes();
 
 } // namespace game
