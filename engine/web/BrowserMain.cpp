@@ -2,6 +2,7 @@
 
 #include "engine/automation/Options.h"
 #include "engine/automation/Script.h"
+#include "engine/automation/ScriptCommands.h"
 #include "engine/host/FrameLoop.h"
 #include "engine/services/Services.h"
 #include "engine/services/Trace.h"
@@ -175,15 +176,11 @@ EMSCRIPTEN_KEEPALIVE const char* furbellia_parse_script(const char* text) {
         json = "{\"error\":" + engine::Trace::quote(error) + "}";
         return json.c_str();
     }
-    using K = engine::automation::ScriptStep::Kind;
-    static const char* const names[] = {"down",    "move", "up",         "cancel",     "key back",
-                                        "capture", "dump", "background", "foreground", "quit"};
-    static_assert(std::size(names) == static_cast<size_t>(K::Quit) + 1);
     std::ostringstream out;
     out << "{\"steps\":[";
     bool first = true;
     for (const auto& step : script->steps) {
-        out << (first ? "" : ",") << "[" << step.frame << ",\"" << names[static_cast<size_t>(step.kind)]
+        out << (first ? "" : ",") << "[" << step.frame << ",\"" << engine::automation::stepName(step.kind)
             << "\"," << step.point.x << "," << step.point.y << "," << engine::Trace::quote(step.file) << "]";
         first = false;
     }

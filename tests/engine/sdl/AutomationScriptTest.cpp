@@ -256,4 +256,25 @@ TEST(AutomationScript, ARecordedHeaderReadsBackAsWritten) {
     }
 }
 
+TEST(AutomationScript, EveryKindOfStepIsRecordedAsACommandThatReadsBackAsThatKind) {
+    const testsupport::ScratchDir scratch("every-kind");
+    const auto path = scratch / "recorded.txt";
+    engine::automation::ScriptRecorder recorder;
+    ASSERT_TRUE(recorder.open(path.string()));
+    std::vector<K> kinds;
+    for (int k = 0; k <= static_cast<int>(K::Quit); ++k) {
+        kinds.push_back(static_cast<K>(k));
+        recorder.record(10 + k, {static_cast<uint64_t>(10 + k), kinds.back(), {3, 4}, "shot.png"});
+    }
+    recorder.close();
+    std::stringstream text;
+    text << std::ifstream(path).rdbuf();
+    std::string error;
+    auto replay = engine::automation::parseScript(text.str(), error);
+    ASSERT_TRUE(replay) << error << "\n" << text.str();
+    ASSERT_EQ(replay->steps.size(), kinds.size()) << text.str();
+    for (size_t i = 0; i < kinds.size(); ++i)
+        EXPECT_EQ(replay->steps[i].kind, kinds[i]) << text.str();
+}
+
 } // namespace
