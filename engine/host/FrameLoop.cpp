@@ -70,6 +70,7 @@ FrameLoop::FrameLoop(Host& host, automation::Options options, automation::Script
 FrameLoop::~FrameLoop() = default;
 
 int FrameLoop::start(const std::function<void()>& createApplication) {
+    run_.makeCurrent();
     automation::takeHeader(options_, script_.header);
     storePath_ = automation::runStorePath(options_, script_.header, host_.saveFolder());
     // Before any output is opened: a trace or a recording opened over the save would already have emptied it.
@@ -301,6 +302,7 @@ bool FrameLoop::isOver() const {
 }
 
 void FrameLoop::stepOnce() {
+    run_.makeCurrent();
     drewLastTurn_ = false;
     if (isOver()) return;
     events_.clear();
@@ -352,6 +354,7 @@ double FrameLoop::secondsToNextStep() const {
 }
 
 int FrameLoop::finish() {
+    run_.makeCurrent();
     const Director* director = Director::instanceIfAny();
     if (!host_.realTime() && !options_.captureDir.empty() && !(director && director->hasEnded()))
         apply(ScriptStep{frame_, ScriptStep::Kind::Capture, {}, "end.png"}, true);

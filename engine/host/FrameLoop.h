@@ -4,7 +4,7 @@
 #include "engine/automation/RunOutputs.h"
 #include "engine/automation/Script.h"
 #include "engine/host/Host.h"
-#include "engine/runtime/RunState.h"
+#include "engine/runtime/Run.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,7 +18,7 @@ class Application;
 
 /// The engine's frame stepping, the same on every platform: fixed 1/60 s steps of virtual time, the
 /// script's commands at the start of their frames, the recording, the trace, the captures and the end of the
-/// run (`--until`, `quit`, the game ending the process). It owns the run (RunState) and knows nothing of any
+/// run (`--until`, `quit`, the game ending the process). It owns the run (Run) and knows nothing of any
 /// platform: a Host gives it input, a clock and a surface, and drives it (see Host.h). Nothing in it blocks
 /// or sleeps.
 class FrameLoop {
@@ -59,7 +59,7 @@ private:
     void draw();
 
     // First, so the run outlives everything below that may still use it on the way out.
-    RunState run_;
+    Run run_;
     Host& host_;
     automation::Options options_;
     automation::Script script_;

@@ -1,7 +1,7 @@
 #include "engine/testing/HeadlessEngine.h"
 
 #include "engine/actions/Action.h"
-#include "engine/runtime/RunState.h"
+#include "engine/runtime/Run.h"
 #include "engine/scene/NodeReport.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/Services.h"
@@ -22,7 +22,7 @@ struct HeadlessEngine::Impl {
     mutable std::vector<Sound> sounds;
     mutable std::vector<JavaCall> java;
     // Last, so the run is torn down while the trace's stream still exists.
-    RunState run;
+    Run run;
 };
 
 HeadlessEngine::HeadlessEngine() : impl_(std::make_unique<Impl>()) {
@@ -42,12 +42,21 @@ HeadlessEngine::HeadlessEngine() : impl_(std::make_unique<Impl>()) {
 
 HeadlessEngine::~HeadlessEngine() = default;
 
+void HeadlessEngine::use() {
+    impl_->run.makeCurrent();
+}
+
+Director& HeadlessEngine::director() {
+    use();
+    return impl_->run.director();
+}
+
 void HeadlessEngine::runScene(std::unique_ptr<Scene> scene) {
     director().runWithScene(std::move(scene));
 }
 
 double HeadlessEngine::frame() const {
-    return Director::getInstance()->getAnimationInterval();
+    return impl_->run.director().getAnimationInterval();
 }
 
 void HeadlessEngine::advanceFrames(int frames) {
@@ -67,7 +76,7 @@ void HeadlessEngine::advanceTo(double t) {
 }
 
 double HeadlessEngine::now() const {
-    return Director::getInstance()->getTotalTime();
+    return impl_->run.director().getTotalTime();
 }
 
 void HeadlessEngine::touchDown(float x, float y, int id) {
