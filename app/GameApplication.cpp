@@ -14,6 +14,16 @@ namespace {
 constexpr double kFrameInterval = 1.0 / 60.0;
 } // namespace
 
+engine::RunConfig runConfig() {
+    engine::RunConfig config;
+    config.designSize = kDesignSize;
+    config.windowTitle = "Furbellia";
+    config.saveFolderName = "furbellia";
+    config.saveFileName = "furbellia.sqlite";
+    config.firstScene = std::string(screen::kHome);
+    return config;
+}
+
 GameApplication::GameApplication() {
     registerScreens();
 }
@@ -28,8 +38,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     // A loop id from an earlier launch in this process belongs to a sound player that is gone.
     BackgroundMusic::forget();
     countBonusDay(engine::Services::store(), daysSinceEpoch(engine::today()));
-
-    director->runWithScene(makeScreen(screen::kHome));
+    // The engine opens the first screen (runConfig) next.
     return true;
 }
 

@@ -9,6 +9,7 @@
 //   threads (LP_NUM_THREADS=2), as on a small computer without a graphics card.
 // Sound goes to SDL's dummy device unless SDL_AUDIODRIVER names another.
 
+#include "app/GameApplication.h"
 #include "app/NativeEntry.h"
 #include "bench/support/TwoCores.h"
 #include "engine/automation/Options.h"
@@ -56,7 +57,7 @@ int child(int fd, const std::string& store) {
         return 1;
     }
     engine::sdl::WindowHost host;
-    engine::FrameLoop loop(host, std::move(*options), {});
+    engine::FrameLoop loop(host, game::runConfig(), std::move(*options), {});
     if (int status = loop.start([] { furbellia_native_init(nullptr); }); status != 0) return status;
     const auto started = std::chrono::steady_clock::now();
     while (!loop.drewLastTurn() && !loop.isOver())

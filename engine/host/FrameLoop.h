@@ -23,15 +23,17 @@ class Application;
 /// or sleeps.
 class FrameLoop {
 public:
-    FrameLoop(Host& host, automation::Options options, automation::Script script);
+    /// A run made from `config` (what the game says of itself), stepped over `host`.
+    FrameLoop(Host& host, RunConfig config, automation::Options options, automation::Script script);
     ~FrameLoop();
     FrameLoop(const FrameLoop&) = delete;
     FrameLoop& operator=(const FrameLoop&) = delete;
 
     /// Opens the outputs, makes the application with `createApplication` (once the trace is open, so what it
     /// logs is traced; without one the application must exist already), opens the host and launches the
-    /// game, with the `--start` scene when asked. Returns 0, or the exit status of a run that cannot start
-    /// (its message printed: 2 for a bad option, 1 when the platform cannot run the game).
+    /// game: the application's launch, then the config's first screen, or the `--start` scene when asked.
+    /// Returns 0, or the exit status of a run that cannot start (its message printed: 2 for a bad option, 1
+    /// when the platform cannot run the game).
     int start(const std::function<void()>& createApplication);
     /// One turn: the host's input, then the steps that are due (a real-time host: as many as its clock asks,
     /// at most five after a stall; otherwise exactly one), then the frame when there is something new to

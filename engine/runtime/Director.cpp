@@ -59,7 +59,9 @@ struct Director::Impl {
     const Renderer* drawnWith = nullptr;
 };
 
-Director::Director() : impl_(std::make_unique<Impl>()), run_(Run::current()) {
+Director::Director()
+    : impl_(std::make_unique<Impl>()), run_(Run::current()),
+      view_(run_ ? run_->config().designSize : Size{}) {
     Trace::setTime(0);
 }
 

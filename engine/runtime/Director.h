@@ -98,11 +98,11 @@ private:
     void drawFrame(Renderer& renderer);
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    Run* run_ = nullptr;
     View view_;
     EventDispatcher dispatcher_;
     double interval_ = 1.0 / 60.0;
     uint64_t frames_ = 0;
-    Run* run_ = nullptr;
     bool displayStats_ = false;
     bool animating_ = true;
     bool ended_ = false;

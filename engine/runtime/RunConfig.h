@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/base/Types.h"
-#include "engine/scene/Scene.h"
 
 #include <string>
 

@@ -35,7 +35,9 @@ bool HeadlessHost::openCaptureSurface() {
         log("render", std::string("no video for captures: ") + SDL_GetError());
         return false;
     }
-    window_ = SDL_CreateWindow("Furbellia", 0, 0, 1096, 640, SDL_WINDOW_HIDDEN);
+    const Size size = frameSize();
+    window_ = SDL_CreateWindow(runConfig().windowTitle.c_str(), 0, 0, static_cast<int>(size.width),
+                               static_cast<int>(size.height), SDL_WINDOW_HIDDEN);
     if (window_) sdlRenderer_ = createRenderer(window_, false, true);
     if (!sdlRenderer_) {
         log("render", std::string("no renderer for captures: ") + SDL_GetError());

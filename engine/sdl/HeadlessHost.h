@@ -20,7 +20,8 @@ public:
     ~HeadlessHost() override;
 
     bool open(std::string& error) override;
-    Size frameSize() const override { return {1096, 640}; }
+    /// As large as the game's design size, pixel for pixel.
+    Size frameSize() const override { return runConfig().designSize; }
     void createSurface(Size designSize) override { design_ = designSize; }
     bool realTime() const override { return false; }
     double wallSeconds() const override { return 0; }
@@ -37,7 +38,7 @@ public:
 private:
     bool openCaptureSurface();
 
-    Size design_{1096, 640};
+    Size design_;
     bool videoTried_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;

@@ -97,8 +97,11 @@ bool WindowHost::open(std::string& error) {
                              "run it with --headless");
         return false;
     }
-    window_ = SDL_CreateWindow("Furbellia", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1096, 640,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    design_ = runConfig().designSize;
+    windowed_ = {0, 0, static_cast<int>(design_.width), static_cast<int>(design_.height)};
+    window_ =
+        SDL_CreateWindow(runConfig().windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         windowed_.w, windowed_.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         error = cannotOpenWindow(std::string(" (") + SDL_GetError() + "); run with --headless instead");
         return false;
@@ -305,7 +308,7 @@ void WindowHost::openUrl(const std::string& url) {
 }
 
 std::string WindowHost::saveFolder() const {
-    return desktopSaveFolder();
+    return desktopSaveFolder(runConfig().saveFolderName);
 }
 
 } // namespace engine::sdl

@@ -11,10 +11,10 @@ class PartialPresent;
 class SdlAudioPlayer;
 class SdlRenderer;
 
-/// The game in a desktop window through SDL: a resizable 1096 x 640 window (F11 toggles full screen) drawn
-/// with vsync (where OpenGL draws in software, only each frame's changes, shown without swapping), mouse and
-/// first finger as the touch, Escape and the Android back key as back, minimising as background, sound
-/// through SDL_mixer, links opened with the system.
+/// The game in a desktop window through SDL: a resizable window of the game's design size (F11 toggles full
+/// screen) drawn with vsync (where OpenGL draws in software, only each frame's changes, shown without
+/// swapping), mouse and first finger as the touch, Escape and the Android back key as back, minimising as
+/// background, sound through SDL_mixer, links opened with the system.
 class WindowHost : public Host {
 public:
     WindowHost();
@@ -45,13 +45,13 @@ private:
     std::unique_ptr<SdlRenderer> renderer_;
     /// With OpenGL in software: frames shown a changed rectangle at a time instead of swapped whole.
     std::unique_ptr<PartialPresent> partialPresent_;
-    Size design_{1096, 640};
+    Size design_;
     bool mouseDown_ = false;
     bool fingerDown_ = false;
     SDL_FingerID finger_ = 0;
     /// Full screen made by hand (no window manager to grant it), and the window to go back to.
     bool fillingDisplay_ = false;
-    SDL_Rect windowed_{0, 0, 1096, 640};
+    SDL_Rect windowed_{};
     /// Where the touch in progress was last seen, for cancelling it.
     Vec2 touchAt_;
     /// The sound made for this run, until its device opens after the first frame (the run's services own it).

@@ -23,9 +23,23 @@ struct HeadlessEngine::Impl {
     mutable std::vector<JavaCall> java;
     // Last, so the run is torn down while the trace's stream still exists.
     Run run;
+    explicit Impl(RunConfig config) : run(std::move(config)) {}
 };
 
-HeadlessEngine::HeadlessEngine() : impl_(std::make_unique<Impl>()) {
+namespace {
+/// The design size the tests are written to: the game's, which its build gives (the game's own tests check
+/// that it is the one the game runs with).
+RunConfig testConfig() {
+    RunConfig config;
+    config.designSize = {FURBELLIA_TEST_DESIGN_WIDTH, FURBELLIA_TEST_DESIGN_HEIGHT};
+    config.windowTitle = "test";
+    return config;
+}
+} // namespace
+
+HeadlessEngine::HeadlessEngine() : HeadlessEngine(testConfig()) {}
+
+HeadlessEngine::HeadlessEngine(RunConfig config) : impl_(std::make_unique<Impl>(std::move(config))) {
     auto store = std::make_unique<MemoryKeyValueStore>();
     auto audio = std::make_unique<RecordingAudioPlayer>();
     auto platform = std::make_unique<RecordingPlatform>();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/runtime/Director.h"
+#include "engine/runtime/RunConfig.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Recording.h"
 #include "engine/testing/RecordingRenderer.h"
@@ -26,7 +27,9 @@ class Sprite;
 ///     EXPECT_EQ(engine.countPlays("m_click.mp3"), 1);
 class HeadlessEngine {
 public:
+    /// A run of the game's design size (the build's), or of `config`.
     HeadlessEngine();
+    explicit HeadlessEngine(RunConfig config);
     ~HeadlessEngine();
     HeadlessEngine(const HeadlessEngine&) = delete;
     HeadlessEngine& operator=(const HeadlessEngine&) = delete;

@@ -68,9 +68,10 @@ bool BrowserHost::open(std::string& error) {
 bool BrowserHost::makeWindow(std::string& error) {
     // The page's style sizes the canvas to the whole page; SDL follows that size and, with high DPI
     // allowed, gives it a backing store of as many pixels as the device has there.
-    double cssW = 1096, cssH = 640;
+    design_ = runConfig().designSize;
+    double cssW = design_.width, cssH = design_.height;
     emscripten_get_element_css_size("#canvas", &cssW, &cssH);
-    window_ = SDL_CreateWindow("Furbellia", 0, 0, std::max(1, static_cast<int>(cssW)),
+    window_ = SDL_CreateWindow(runConfig().windowTitle.c_str(), 0, 0, std::max(1, static_cast<int>(cssW)),
                                std::max(1, static_cast<int>(cssH)),
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {

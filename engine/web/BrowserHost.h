@@ -96,7 +96,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<sdl::SdlRenderer> renderer_;
-    Size design_{1096, 640};
+    Size design_;
     std::vector<InputEvent> queued_;
     AssetWait assetWait_ = AssetWait::Nothing;
     /// The run's sound, while it lasts.

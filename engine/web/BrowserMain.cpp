@@ -80,7 +80,8 @@ void turn() {
 
 } // namespace
 
-void runInBrowser(std::function<void()> createApplication, std::function<void()> releaseApplication) {
+void runInBrowser(const RunConfig& config, std::function<void()> createApplication,
+                  std::function<void()> releaseApplication) {
     static Page instance;
     page = &instance;
     instance.releaseApplication = std::move(releaseApplication);
@@ -94,7 +95,8 @@ void runInBrowser(std::function<void()> createApplication, std::function<void()>
     // logged either way, so any game replays with the runner's --seed).
     double seed = EM_ASM_DOUBLE({ return Module.furbelliaSeed >= 0 ? Module.furbelliaSeed : -1; });
     if (seed >= 0) options.seed = static_cast<std::uint64_t>(seed);
-    instance.loop = std::make_unique<FrameLoop>(instance.host, std::move(options), automation::Script{});
+    instance.loop =
+        std::make_unique<FrameLoop>(instance.host, config, std::move(options), automation::Script{});
     // After the loop is made (it starts the run's state afresh), before it starts (so the launch is traced).
     Trace::openStream(&instance.traceStream);
     if (instance.loop->start(createApplication) != 0) {

@@ -9,6 +9,7 @@
 #include "engine/services/Trace.h"
 #include "engine/testing/RecordingRenderer.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/TestRunConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +108,8 @@ protected:
 
     /// A loop over `host`, started, its trace in `trace`.
     FrameLoop& started(Host& host, automation::Options options, automation::Script script = {}) {
-        loop = std::make_unique<FrameLoop>(host, std::move(options), std::move(script));
+        loop = std::make_unique<FrameLoop>(host, testsupport::testRunConfig(), std::move(options),
+                                           std::move(script));
         Trace::openStream(&trace);
         EXPECT_EQ(loop->start([this] { app = std::make_unique<TestApplication>(); }), 0);
         return *loop;
@@ -207,7 +209,7 @@ TEST_F(FrameLoopTest, StartRunsTheNamedSceneFirstAndKeepsWhatTheLaunchSetUp) {
 TEST_F(FrameLoopTest, AStartSceneNobodyRegisteredIsAUsageError) {
     automation::Options options;
     options.startScene = "Nowhere";
-    FrameLoop run(stepHost, options, {});
+    FrameLoop run(stepHost, testsupport::testRunConfig(), options, {});
     testing::internal::CaptureStderr();
     int status = run.start([this] { app = std::make_unique<TestApplication>(); });
     std::string said = testing::internal::GetCapturedStderr();

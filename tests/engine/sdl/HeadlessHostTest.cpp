@@ -8,6 +8,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/services/Services.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/TestRunConfig.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ protected:
     int run(automation::Options o, automation::Script script, Uint32& opened) {
         TestApplication app;
         sdl::HeadlessHost host;
-        FrameLoop loop(host, std::move(o), std::move(script));
+        FrameLoop loop(host, testsupport::testRunConfig(), std::move(o), std::move(script));
         opened = 0;
         if (int status = loop.start({}); status != 0) return status;
         while (!loop.isOver()) {
