@@ -133,6 +133,17 @@ int FrameLoop::start(const std::function<void()>& createApplication) {
     return 0;
 }
 
+void FrameLoop::startWithoutLaunch() {
+    run_.makeCurrent();
+    std::string error;
+    if (!host_.open(error)) log("host", error);
+    Director* director = Director::getInstance();
+    Size frame = host_.frameSize();
+    director->getView().setFrameSize(frame.width, frame.height);
+    host_.createSurface(director->getView().getDesignResolutionSize());
+    previous_ = host_.wallSeconds();
+}
+
 int FrameLoop::launch() {
     std::string assets = options_.assetsDir.empty() ? defaultAssetsDir() : options_.assetsDir;
     auto resources = std::make_unique<FileResources>(assets);

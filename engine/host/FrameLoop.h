@@ -35,6 +35,10 @@ public:
     /// Returns 0, or the exit status of a run that cannot start (its message printed: 2 for a bad option, 1
     /// when the platform cannot run the game).
     int start(const std::function<void()>& createApplication);
+    /// Instead of start: steps a run whose services and scenes its owner sets up itself (the tests' headless
+    /// engine): no outputs, no application and no launch, only the host opened and its surface made. Such a
+    /// run ends only when its director does.
+    void startWithoutLaunch();
     /// One turn: the host's input, then the steps that are due (a real-time host: as many as its clock asks,
     /// at most five after a stall; otherwise exactly one), then the frame when there is something new to
     /// show.
@@ -50,6 +54,8 @@ public:
     double secondsToNextStep() const;
     /// Steps run so far.
     uint64_t frame() const { return frame_; }
+    /// The run this loop steps.
+    Run& run() { return run_; }
 
 private:
     int launch();

@@ -1,11 +1,12 @@
 #include "engine/testing/HeadlessEngine.h"
 
 #include "engine/actions/Action.h"
-#include "engine/runtime/Run.h"
+#include "engine/host/FrameLoop.h"
 #include "engine/scene/NodeReport.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/Services.h"
 #include "engine/services/Trace.h"
+#include "engine/testing/TestHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,9 +22,10 @@ struct HeadlessEngine::Impl {
     RecordingPlatform* platform = nullptr;
     mutable std::vector<Sound> sounds;
     mutable std::vector<JavaCall> java;
-    // Last, so the run is torn down while the trace's stream still exists.
-    Run run;
-    explicit Impl(RunConfig config) : run(std::move(config)) {}
+    TestHost host;
+    // Last, so the run is torn down while the host and the trace's stream still exist.
+    FrameLoop loop;
+    explicit Impl(RunConfig config) : loop(host, std::move(config), {}, {}) {}
 };
 
 namespace {
@@ -52,17 +54,18 @@ HeadlessEngine::HeadlessEngine(RunConfig config) : impl_(std::make_unique<Impl>(
     Services::setResources(std::make_unique<FileResources>(FURBELLIA_ASSETS_DIR));
     Trace::openStream(&impl_->trace);
     Director::getInstance()->setAnimationInterval(1.0 / 60.0);
+    impl_->loop.startWithoutLaunch();
 }
 
 HeadlessEngine::~HeadlessEngine() = default;
 
 void HeadlessEngine::use() {
-    impl_->run.makeCurrent();
+    impl_->loop.run().makeCurrent();
 }
 
 Director& HeadlessEngine::director() {
     use();
-    return impl_->run.director();
+    return impl_->loop.run().director();
 }
 
 void HeadlessEngine::runScene(std::unique_ptr<Scene> scene) {
@@ -70,12 +73,13 @@ void HeadlessEngine::runScene(std::unique_ptr<Scene> scene) {
 }
 
 double HeadlessEngine::frame() const {
-    return impl_->run.director().getAnimationInterval();
+    return impl_->loop.run().director().getAnimationInterval();
 }
 
 void HeadlessEngine::advanceFrames(int frames) {
+    // A turn of the frame loop each, as the window and the page step the game.
     for (int i = 0; i < frames; ++i)
-        director().mainLoop();
+        impl_->loop.stepOnce();
 }
 
 void HeadlessEngine::advance(double seconds) {
@@ -90,7 +94,7 @@ void HeadlessEngine::advanceTo(double t) {
 }
 
 double HeadlessEngine::now() const {
-    return impl_->run.director().getTotalTime();
+    return impl_->loop.run().director().getTotalTime();
 }
 
 void HeadlessEngine::touchDown(float x, float y, int id) {

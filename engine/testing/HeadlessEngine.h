@@ -15,8 +15,9 @@ namespace engine {
 
 class Sprite;
 
-/// A whole engine without window or sound for tests: a run of its own (fresh director, clock, screens; see
-/// Run), memory store, recording audio and platform, resources from the assets folder, and a trace captured
+/// A whole engine without window or sound for tests: a frame loop over the null platform (TestHost) with a
+/// run of its own (fresh director, clock, screens; see Run), so it steps the game as the window and the page
+/// do; memory store, recording audio and platform, resources from the assets folder, and a trace captured
 /// in memory. Time advances in 1/60 s frames. Several may live at once: each call makes its engine's run the
 /// current one (so the engine's calls that name no run, in the game's code and in the test's, reach it).
 ///
