@@ -1,15 +1,11 @@
 #pragma once
 
 #include "engine/host/Host.h"
+#include "engine/sdl/SdlWindow.h"
 
 #include <memory>
 
-struct SDL_Window;
-struct SDL_Renderer;
-
 namespace engine::sdl {
-
-class SdlRenderer;
 
 /// No window and no sound: steps as fast as the loop is turned, sounds only traced, links only traced. SDL's
 /// video is opened (offscreen, hidden) only when a capture asks for a picture; a run without captures opens
@@ -40,9 +36,7 @@ private:
 
     Size design_;
     bool videoTried_ = false;
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* sdlRenderer_ = nullptr;
-    std::unique_ptr<SdlRenderer> renderer_;
+    SdlWindow surface_;
 };
 
 } // namespace engine::sdl
