@@ -23,11 +23,13 @@
 //   --check-kept N: every Nth frame of the round, the window's frame (kept and drawn again where it changed)
 //   is compared with the same frame drawn whole, as a capture draws it; the largest difference is printed.
 
+#include "app/GameApplication.h"
 #include "app/NativeEntry.h"
 #include "bench/support/TwoCores.h"
 #include "engine/automation/Script.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/Run.h"
 #include "engine/runtime/SceneRegistry.h"
 #include "engine/sdl/SdlAudioPlayer.h"
 #include "engine/sdl/SdlFonts.h"
@@ -90,8 +92,13 @@ void freshServices() {
     engine::Services::setResources(std::move(resources));
 }
 
+/// The run the benchmark plays, made afresh at each launch as a new process's would be.
+std::optional<engine::Run> run;
+
 /// Starts the game as the binary does, without its command line: a memory store, no sound, a fixed day.
 void launchGame() {
+    run.reset();
+    run.emplace(game::runConfig());
     freshServices();
     engine::Services::setStore(std::make_unique<engine::MemoryKeyValueStore>());
     engine::Services::setAudio(std::make_unique<engine::sdl::SilentAudioPlayer>());
@@ -99,6 +106,9 @@ void launchGame() {
     engine::setToday(engine::Date{2026, 12, 23});
     furbellia_native_init(nullptr);
     engine::Application::getInstance()->applicationDidFinishLaunching();
+    // Then the game's first screen, as the frame loop's launch opens it.
+    engine::Director::getInstance()->runWithScene(
+        engine::SceneRegistry::create(game::runConfig().firstScene));
 }
 
 /// One frame as a window shows it: update, draw, and wait until the GPU has really drawn it.
@@ -392,9 +402,8 @@ int main(int argc, char** argv) {
         wholeRound(renderer, sdl, true);
     }
     if (wanted("creation")) creation(sdl, runs);
-    engine::Director::resetInstance();
+    run.reset();
     game::releaseApplication();
-    engine::Services::reset();
     window.reset();
     SDL_Quit();
     return 0;
