@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <span>
 #include <sstream>
 
 namespace engine::automation {
@@ -164,6 +165,10 @@ std::optional<Script> parseScript(const std::string& text, std::string& error) {
     std::istringstream in(text);
     std::string raw;
     size_t lineNo = 0;
+    size_t sub = 0; // the order of the steps one line expands into
+    const AddStep add = [&](uint64_t frame, ScriptStep::Kind kind, Vec2 p, std::string file) {
+        all.push_back({ScriptStep{frame, kind, p, std::move(file)}, lineNo, sub++});
+    };
     while (std::getline(in, raw)) {
         ++lineNo;
         if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
@@ -212,12 +217,10 @@ std::optional<Script> parseScript(const std::string& text, std::string& error) {
         if (!parseSeconds(w[1], t)) return fail("bad time " + quoted(w[1]));
         const ScriptCommand* command = findScriptCommand(w[2]);
         if (!command) return fail("unknown command " + quoted(w[2]));
-        size_t sub = 0;
-        auto add = [&](uint64_t frame, ScriptStep::Kind kind, Vec2 p, std::string file) {
-            all.push_back({ScriptStep{frame, kind, p, std::move(file)}, lineNo, sub++});
-        };
+        sub = 0;
         std::string why;
-        if (!command->expand(command->name, {w.begin() + 3, w.end()}, frameForTime(t), add, why))
+        if (!command->expand(command->name, std::span<const std::string>(w).subspan(3), frameForTime(t), add,
+                             why))
             return fail(why);
         if (all.size() > kMaxSteps) return fail("the script passes " + std::to_string(kMaxSteps) + " steps");
     }
@@ -275,11 +278,16 @@ void ScriptRecorder::close() {
 void ScriptRecorder::record(uint64_t frame, const ScriptStep& step) {
     if (!file_) return;
     using K = ScriptStep::Kind;
+    // Appended piece by piece: GCC 12 at -O3 takes `" " + std::string` (an insert at the front) for an
+    // overlapping copy and warns falsely (-Wrestrict), which -Werror turns into a failed Release build.
     std::string what(stepName(step.kind));
-    if (step.kind == K::Down || step.kind == K::Move || step.kind == K::Up || step.kind == K::Cancel)
-        what += " " + formatPoint(step.point);
-    else if (step.kind == K::Capture)
-        what += " " + step.file;
+    if (step.kind == K::Down || step.kind == K::Move || step.kind == K::Up || step.kind == K::Cancel) {
+        what += ' ';
+        what += formatPoint(step.point);
+    } else if (step.kind == K::Capture) {
+        what += ' ';
+        what += step.file;
+    }
     std::fprintf(file_, "at %.6f %s\n", static_cast<double>(frame) / kFramesPerSecond, what.c_str());
     flush();
 }

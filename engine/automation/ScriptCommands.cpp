@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <span>
 
 namespace engine::automation {
 
@@ -32,7 +33,7 @@ bool parsePositiveInt(const std::string& text, int& out) {
 }
 
 /// Exactly `count` numbers.
-bool numbers(const std::vector<std::string>& args, size_t count, std::vector<float>& out) {
+bool numbers(std::span<const std::string> args, size_t count, std::vector<float>& out) {
     if (args.size() != count) return false;
     out.assign(count, 0);
     for (size_t i = 0; i < count; ++i)
@@ -47,7 +48,7 @@ bool fail(std::string& why, std::string text) {
 
 /// A touch step at one point: down, move, up, cancel.
 template <K kind>
-bool touch(std::string_view name, const std::vector<std::string>& args, uint64_t frame, const AddStep& add,
+bool touch(std::string_view name, std::span<const std::string> args, uint64_t frame, const AddStep& add,
            std::string& why) {
     std::vector<float> n;
     if (!numbers(args, 2, n)) return fail(why, std::string(name) + " needs X Y");
@@ -55,7 +56,7 @@ bool touch(std::string_view name, const std::vector<std::string>& args, uint64_t
     return true;
 }
 
-bool tap(std::string_view name, const std::vector<std::string>& args, uint64_t frame, const AddStep& add,
+bool tap(std::string_view name, std::span<const std::string> args, uint64_t frame, const AddStep& add,
          std::string& why) {
     std::vector<float> n;
     if (!numbers(args, 2, n)) return fail(why, std::string(name) + " needs X Y");
@@ -64,7 +65,7 @@ bool tap(std::string_view name, const std::vector<std::string>& args, uint64_t f
     return true;
 }
 
-bool drag(std::string_view, const std::vector<std::string>& args, uint64_t frame, const AddStep& add,
+bool drag(std::string_view, std::span<const std::string> args, uint64_t frame, const AddStep& add,
           std::string& why) {
     std::vector<float> n;
     if (!numbers(args, 5, n) || n[4] < 0 || n[4] * kFramesPerSecond > kMaxMovesPerCommand)
@@ -80,7 +81,7 @@ bool drag(std::string_view, const std::vector<std::string>& args, uint64_t frame
     return true;
 }
 
-bool rub(std::string_view, const std::vector<std::string>& args, uint64_t frame, const AddStep& add,
+bool rub(std::string_view, std::span<const std::string> args, uint64_t frame, const AddStep& add,
          std::string& why) {
     int moves = 0;
     float x = 0, y = 0, r = 0;
@@ -99,14 +100,14 @@ bool rub(std::string_view, const std::vector<std::string>& args, uint64_t frame,
     return true;
 }
 
-bool key(std::string_view, const std::vector<std::string>& args, uint64_t frame, const AddStep& add,
+bool key(std::string_view, std::span<const std::string> args, uint64_t frame, const AddStep& add,
          std::string& why) {
     if (args.size() != 1 || args[0] != "back") return fail(why, "only 'key back' is known");
     add(frame, K::KeyBack, {}, {});
     return true;
 }
 
-bool capture(std::string_view, const std::vector<std::string>& args, uint64_t frame, const AddStep& add,
+bool capture(std::string_view, std::span<const std::string> args, uint64_t frame, const AddStep& add,
              std::string& why) {
     const std::string& name = args.size() == 1 ? args[0] : std::string();
     bool plain = !name.empty() && name.find('/') == std::string::npos && name != "." && name != ".." &&
@@ -118,7 +119,7 @@ bool capture(std::string_view, const std::vector<std::string>& args, uint64_t fr
 
 /// A step with no arguments: dump, background, foreground, quit.
 template <K kind>
-bool bare(std::string_view name, const std::vector<std::string>& args, uint64_t frame, const AddStep& add,
+bool bare(std::string_view name, std::span<const std::string> args, uint64_t frame, const AddStep& add,
           std::string& why) {
     if (!args.empty()) return fail(why, std::string(name) + " takes no arguments");
     add(frame, kind, {}, {});

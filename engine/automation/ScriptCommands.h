@@ -23,7 +23,7 @@ struct ScriptCommand {
     std::string_view name;
     /// Expands the command's arguments (the words after its name) at `frame` into steps; returns false with
     /// `why` set when the arguments are not the command's.
-    bool (*expand)(std::string_view name, const std::vector<std::string>& args, uint64_t frame,
+    bool (*expand)(std::string_view name, std::span<const std::string> args, uint64_t frame,
                    const AddStep& add, std::string& why);
 };
 

@@ -6,8 +6,9 @@ namespace {
 SceneRegistry::Factories* current = nullptr;
 
 SceneRegistry::Factories& factories() {
+    if (current) return *current;
     static auto* own = new SceneRegistry::Factories;
-    return current ? *current : *own;
+    return *own;
 }
 } // namespace
 

@@ -95,8 +95,9 @@ Services::State* current = nullptr;
 // The process's own is never destroyed: scenes torn down at process exit may still play, stop or save
 // through the services.
 Services::State& installed() {
+    if (current) return *current;
     static auto* own = new Services::State;
-    return current ? *current : *own;
+    return *own;
 }
 
 } // namespace

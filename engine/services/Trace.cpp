@@ -21,8 +21,9 @@ Trace::State* current = nullptr;
 // The process's own is never destroyed, so events from teardown at exit still find it (every line is flushed
 // as written).
 Trace::State& state() {
+    if (current) return *current;
     static Trace::State* own = new Trace::State;
-    return current ? *current : *own;
+    return *own;
 }
 
 void writeNumber(std::ostream& out, double v) {
