@@ -1,6 +1,8 @@
 #include "app/SceneFlow.h"
 
+#include "app/Animal.h"
 #include "engine/base/Log.h"
+#include "engine/runtime/SceneRegistry.h"
 #include "scenes/dressup/Scene_DressUp.h"
 #include "scenes/hairsalon/Scene_HairSalon.h"
 #include "scenes/menu/Reward_Video.h"
@@ -16,19 +18,43 @@ namespace game {
 
 namespace {
 
-std::unique_ptr<engine::Scene> makeScreen(std::string_view name) {
-    if (name == screen::kHome) return Scene_Home::createScene();
-    if (name == screen::kDailyBonus) return Scene_DailyBonus::createScene();
-    if (name == screen::kSelection) return Scene_Selection::createScene();
-    if (name == screen::kLoading) return Scene_Loading::createScene();
-    if (name == screen::kSpa) return Scene_Spa::createScene();
-    if (name == screen::kHairSalon) return Scene_HairSalon::createScene();
-    if (name == screen::kDressUp) return Scene_DressUp::createScene();
-    if (name == screen::kRewardVideo) return Reward_Video::createScene();
+const Screen kScreens[] = {
+    {screen::kHome, &Scene_Home::createScene, nullptr},
+    {screen::kDailyBonus, &Scene_DailyBonus::createScene, nullptr},
+    {screen::kSelection, &Scene_Selection::createScene, &Scene_Selection::pictures},
+    {screen::kLoading, &Scene_Loading::createScene, nullptr},
+    {screen::kSpa, &Scene_Spa::createScene, [] { return Scene_Spa::pictures(readAnimal()); }},
+    {screen::kHairSalon, &Scene_HairSalon::createScene, nullptr},
+    {screen::kDressUp, &Scene_DressUp::createScene, nullptr},
+    {screen::kRewardVideo, &Reward_Video::createScene, nullptr},
+};
+
+const Screen* findScreen(std::string_view name) {
+    for (const Screen& s : kScreens)
+        if (s.name == name) return &s;
     return nullptr;
 }
 
 } // namespace
+
+std::unique_ptr<engine::Scene> makeScreen(std::string_view name) {
+    const Screen* s = findScreen(name);
+    return s ? s->make() : nullptr;
+}
+
+std::span<const Screen> screens() {
+    return kScreens;
+}
+
+std::vector<std::string> picturesAhead(std::string_view name) {
+    const Screen* s = findScreen(name);
+    return s && s->picturesAhead ? s->picturesAhead() : std::vector<std::string>{};
+}
+
+void registerScreens() {
+    for (const Screen& s : kScreens)
+        engine::SceneRegistry::add(std::string(s.name), s.make);
+}
 
 void changeScene(std::string_view from, std::string_view to) {
     const SceneChange* change = findSceneChange(from, to);

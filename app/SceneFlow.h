@@ -3,10 +3,17 @@
 #include "engine/runtime/Director.h"
 
 #include <array>
+#include <memory>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
-// The game's flow of screens in one table: every change of screen it can make. The scenes change screen only
-// through `changeScene`, and the soak test accepts no change it does not find here.
+// The game's screens in one table (SceneFlow.cpp: each one's name, how it is made and the pictures it wants
+// loaded ahead), and its flow of screens in another: every change of screen it can make. The scenes change
+// screen only through `changeScene`, and the soak test accepts no change it does not find here.
+//
+// Adding a screen: its name below, its row in the screen table, and its ways in and out in kSceneFlow.
 
 namespace game {
 
@@ -74,5 +81,25 @@ constexpr const SceneChange* findSceneChange(std::string_view from, std::string_
 /// Makes the table's change from `from` to `to` (the next screen is made here). A change the table does not
 /// hold is a slip in the game: it is logged and nothing happens.
 void changeScene(std::string_view from, std::string_view to);
+
+/// One row of the screen table.
+struct Screen {
+    std::string_view name;
+    std::unique_ptr<engine::Scene> (*make)();
+    /// What the screen draws as it opens, for the screen before it to load ahead (null: nothing asked).
+    std::vector<std::string> (*picturesAhead)();
+};
+
+/// Every screen of the game.
+std::span<const Screen> screens();
+
+/// The screen `name`, newly made (null for a name the table does not hold).
+std::unique_ptr<engine::Scene> makeScreen(std::string_view name);
+
+/// The pictures the screen `name` wants loaded before it opens (empty for a screen that asks for none).
+std::vector<std::string> picturesAhead(std::string_view name);
+
+/// Registers every screen of the table with the engine by name, so tools can start at any of them.
+void registerScreens();
 
 } // namespace game

@@ -9,11 +9,13 @@
 //   threads (LP_NUM_THREADS=2), as on a small computer without a graphics card.
 // Sound goes to SDL's dummy device unless SDL_AUDIODRIVER names another.
 
+#include "app/GameApplication.h"
 #include "app/NativeEntry.h"
 #include "bench/support/TwoCores.h"
 #include "engine/automation/Options.h"
 #include "engine/host/FrameLoop.h"
 #include "engine/sdl/WindowHost.h"
+#include "tests/support/ScratchDir.h"
 
 #include <algorithm>
 #include <chrono>
@@ -55,7 +57,7 @@ int child(int fd, const std::string& store) {
         return 1;
     }
     engine::sdl::WindowHost host;
-    engine::FrameLoop loop(host, std::move(*options), {});
+    engine::FrameLoop loop(host, game::runConfig(), std::move(*options), {});
     if (int status = loop.start([] { furbellia_native_init(nullptr); }); status != 0) return status;
     const auto started = std::chrono::steady_clock::now();
     while (!loop.drewLastTurn() && !loop.isOver())
@@ -132,9 +134,8 @@ int main(int argc, char** argv) {
     // sound shows what a failed open costs).
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const std::string self = fs::canonical("/proc/self/exe").string();
-    auto dir = fs::temp_directory_path() / ("furbellia-launch-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    const std::string store = (dir / "store.sqlite").string();
+    const testsupport::ScratchDir scratch("launch");
+    const std::string store = scratch.file("store.sqlite");
     std::vector<double> times;
     std::vector<long> resident;
     for (int i = 0; i < runs; ++i) {
@@ -150,7 +151,6 @@ int main(int argc, char** argv) {
             i + 1, r.ms, r.toMain, r.starting, r.firstFrame);
         resident.push_back(r.residentKiB);
     }
-    fs::remove_all(dir);
     if (times.empty()) return 1;
     std::sort(times.begin(), times.end());
     std::sort(resident.begin(), resident.end());

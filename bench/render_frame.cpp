@@ -12,6 +12,7 @@
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/services/Services.h"
 #include "engine/testing/HeadlessEngine.h"
+#include "tests/support/HiddenWindow.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -53,17 +54,12 @@ std::unique_ptr<engine::Scene> busyFrame() {
 }
 
 void measure(const char* driver, int frames, bool readBack) {
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1"); // naming a driver would otherwise turn batching off
-    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 1096, 640, SDL_WINDOW_HIDDEN);
-    Uint32 flags = SDL_RENDERER_TARGETTEXTURE |
-                   (std::string(driver) == "software" ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED);
-    SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, flags) : nullptr;
-    if (!sdl) {
-        std::printf("%-9s renderer not available: %s\n", driver, SDL_GetError());
-        if (window) SDL_DestroyWindow(window);
+    testsupport::HiddenWindow window(driver);
+    if (!window) {
+        std::printf("%-9s renderer not available: %s\n", driver, window.error().c_str());
         return;
     }
+    SDL_Renderer* sdl = window.sdl();
     {
         engine::HeadlessEngine headless;
         auto resources = std::make_unique<engine::FileResources>(kData);
@@ -113,9 +109,6 @@ void measure(const char* driver, int frames, bool readBack) {
         std::printf("          %s: %.2f ms of wall time and %.2f ms of CPU time (all threads) a frame\n",
                     readBack ? "read back each frame" : "presented only", wallPerFrame, cpuPerFrame);
     }
-    engine::sdl::closeFonts();
-    SDL_DestroyRenderer(sdl);
-    SDL_DestroyWindow(window);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 // renderer. Prints the median of several runs. Usage: bench_round_process [runs, default 9] [path of
 // furbellia]
 
+#include "tests/support/ScratchDir.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -74,8 +76,8 @@ int main(int argc, char** argv) {
         std::printf("no furbellia at %s (build the furbellia target first)\n", binary.c_str());
         return 1;
     }
-    auto dir = fs::temp_directory_path() / ("furbellia-bench-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const testsupport::ScratchDir scratch("bench");
+    const fs::path& dir = scratch.path();
     std::string assets = kSource + "/assets", store = (dir / "store.sqlite").string();
 
     std::stringstream text;
@@ -132,6 +134,5 @@ int main(int argc, char** argv) {
         length, median(roundTime), length / median(roundTime), median(peakRound));
     std::printf("  the same round drawing its 37 screenshots: %.3f s = %.0fx real time, peak RSS %.1f MiB\n",
                 median(roundShotsTime), length / median(roundShotsTime), median(peakShots));
-    fs::remove_all(dir);
     return 0;
 }

@@ -23,11 +23,13 @@
 //   --check-kept N: every Nth frame of the round, the window's frame (kept and drawn again where it changed)
 //   is compared with the same frame drawn whole, as a capture draws it; the largest difference is printed.
 
+#include "app/GameApplication.h"
 #include "app/NativeEntry.h"
 #include "bench/support/TwoCores.h"
 #include "engine/automation/Script.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/Run.h"
 #include "engine/runtime/SceneRegistry.h"
 #include "engine/sdl/SdlAudioPlayer.h"
 #include "engine/sdl/SdlFonts.h"
@@ -36,6 +38,8 @@
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Recording.h"
 #include "engine/services/Services.h"
+#include "tests/support/HiddenWindow.h"
+#include "tests/support/ScratchDir.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -46,6 +50,7 @@
 #include <ctime>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -87,8 +92,13 @@ void freshServices() {
     engine::Services::setResources(std::move(resources));
 }
 
+/// The run the benchmark plays, made afresh at each launch as a new process's would be.
+std::optional<engine::Run> run;
+
 /// Starts the game as the binary does, without its command line: a memory store, no sound, a fixed day.
 void launchGame() {
+    run.reset();
+    run.emplace(game::runConfig());
     freshServices();
     engine::Services::setStore(std::make_unique<engine::MemoryKeyValueStore>());
     engine::Services::setAudio(std::make_unique<engine::sdl::SilentAudioPlayer>());
@@ -96,6 +106,9 @@ void launchGame() {
     engine::setToday(engine::Date{2026, 12, 23});
     furbellia_native_init(nullptr);
     engine::Application::getInstance()->applicationDidFinishLaunching();
+    // Then the game's first screen, as the frame loop's launch opens it.
+    engine::Director::getInstance()->runWithScene(
+        engine::SceneRegistry::create(game::runConfig().firstScene));
 }
 
 /// One frame as a window shows it: update, draw, and wait until the GPU has really drawn it.
@@ -140,11 +153,11 @@ double frame(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl) {
 /// The largest difference in one colour channel between `window` (RGBA, 1096 x 640) and the frame drawn
 /// whole, as a capture draws it; 256 when the capture fails.
 int differenceFromWhole(engine::sdl::SdlRenderer& renderer, const std::vector<Uint8>& window) {
-    const std::string shot = "/tmp/bench-kept-" + std::to_string(getpid()) + ".png";
+    const testsupport::ScratchDir scratch("bench-kept");
+    const std::string shot = scratch.file("whole.png");
     auto* director = engine::Director::getInstance();
     if (!renderer.capturePng([&] { director->drawScene(renderer); }, shot)) return 256;
     SDL_Surface* loaded = IMG_Load(shot.c_str());
-    std::remove(shot.c_str());
     if (!loaded) return 256;
     SDL_Surface* whole = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
@@ -366,20 +379,12 @@ int main(int argc, char** argv) {
     if (twoCores && !bench::pinToTwoCores()) return 1;
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::printf("no video: %s\n", SDL_GetError());
+    auto window = std::make_optional<testsupport::HiddenWindow>("opengl");
+    if (!*window) {
+        std::printf("%s\n", window->error().c_str());
         return 1;
     }
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 1096, 640, SDL_WINDOW_HIDDEN);
-    SDL_Renderer* sdl =
-        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE)
-               : nullptr;
-    if (!sdl) {
-        std::printf("no OpenGL renderer: %s\n", SDL_GetError());
-        return 1;
-    }
+    SDL_Renderer* sdl = window->sdl();
     SDL_RendererInfo info;
     SDL_GetRendererInfo(sdl, &info);
     std::printf("renderer: %s%s\n\n", info.name, twoCores ? ", on two cores with LP_NUM_THREADS=2" : "");
@@ -397,12 +402,9 @@ int main(int argc, char** argv) {
         wholeRound(renderer, sdl, true);
     }
     if (wanted("creation")) creation(sdl, runs);
-    engine::Director::resetInstance();
+    run.reset();
     game::releaseApplication();
-    engine::Services::reset();
-    engine::sdl::closeFonts();
-    SDL_DestroyRenderer(sdl);
-    SDL_DestroyWindow(window);
+    window.reset();
     SDL_Quit();
     return 0;
 }

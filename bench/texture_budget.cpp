@@ -4,6 +4,8 @@
 // resident memory taken; the same with the real assets beside it. Give a second binary (an older build) to
 // compare the two. Usage: bench_texture_budget [path of furbellia [path of another furbellia]]
 
+#include "tests/support/ScratchDir.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <cstdio>
@@ -77,7 +79,8 @@ int main(int argc, char** argv) {
         argc > 1 ? argv[1]
                  : (fs::canonical("/proc/self/exe").parent_path().parent_path() / "furbellia").string()};
     if (argc > 2) binaries.push_back(argv[2]);
-    auto dir = fs::temp_directory_path() / ("furbellia-budget-" + std::to_string(getpid()));
+    const testsupport::ScratchDir scratch("budget");
+    const fs::path& dir = scratch.path();
     if (!makeFixture(dir / "assets")) {
         std::printf("cannot write the fixture: %s\n", SDL_GetError());
         return 1;
@@ -102,6 +105,5 @@ int main(int argc, char** argv) {
                         scene.c_str(), peak[0], peak[1]);
         }
     }
-    fs::remove_all(dir);
     return 0;
 }

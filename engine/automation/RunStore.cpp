@@ -37,11 +37,12 @@ void takeHeader(Options& options, const ScriptHeader& header) {
     if (!options.seed) options.seed = header.seed;
 }
 
-std::string runStorePath(const Options& options, const ScriptHeader& header, const std::string& saveFolder) {
+std::string runStorePath(const Options& options, const ScriptHeader& header, const std::string& saveFolder,
+                         const std::string& saveFileName) {
     if (header.saved && !options.writeStore) return {};
     if (!options.storePath.empty()) return options.storePath;
     if (saveFolder.empty()) return {};
-    return (std::filesystem::path(saveFolder) / "furbellia.sqlite").string();
+    return (std::filesystem::path(saveFolder) / saveFileName).string();
 }
 
 std::unique_ptr<KeyValueStore> openRunStore(const Options& options, const ScriptHeader& header,

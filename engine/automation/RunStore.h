@@ -15,11 +15,13 @@ namespace engine::automation {
 /// command line has not said otherwise: a plain replay begins the way the recorded run began.
 void takeHeader(Options& options, const ScriptHeader& header);
 
-/// Where the saved game of a run lives: the file `--store` names; else the real save in `saveFolder` (the
-/// window's); else (a host with no save folder: headless runs) nowhere, a fresh store in memory, so tests,
-/// demos and the documented examples never touch a child's save. A recording that names its saved values
-/// replays on those, in memory, whatever `--store` says, unless `--write-store` asks for the file.
-std::string runStorePath(const Options& options, const ScriptHeader& header, const std::string& saveFolder);
+/// Where the saved game of a run lives: the file `--store` names; else the real save, `saveFileName` in
+/// `saveFolder` (the window's); else (a host with no save folder: headless runs) nowhere, a fresh store in
+/// memory, so tests, demos and the documented examples never touch a child's save. A recording that names its
+/// saved values replays on those, in memory, whatever `--store` says, unless `--write-store` asks for the
+/// file.
+std::string runStorePath(const Options& options, const ScriptHeader& header, const std::string& saveFolder,
+                         const std::string& saveFileName);
 
 /// Opens the store at `path` (empty: in memory), writes the header's saved values into it, then `--set`'s.
 std::unique_ptr<KeyValueStore> openRunStore(const Options& options, const ScriptHeader& header,

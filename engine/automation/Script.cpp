@@ -1,35 +1,20 @@
 #include "engine/automation/Script.h"
 
+#include "engine/automation/ScriptCommands.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <numbers>
 #include <set>
+#include <span>
 #include <sstream>
 
 namespace engine::automation {
 
 namespace {
-
-bool parseFloat(const std::string& text, float& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    float v = std::strtof(text.c_str(), &end);
-    if (*end != '\0' || !std::isfinite(v)) return false;
-    out = v;
-    return true;
-}
-
-bool parsePositiveInt(const std::string& text, int& out) {
-    if (text.empty() || text.size() > 7) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    out = std::atoi(text.c_str());
-    return out > 0;
-}
 
 bool plainKeyChar(unsigned char c) {
     return c > ' ' && c < 0x7f && c != '#' && c != '%' && c != '=';
@@ -164,8 +149,7 @@ Vec2 roundedForRecording(Vec2 p) {
 }
 
 namespace {
-// Bounds that no real script comes near, so a typing slip cannot ask for gigabytes of steps.
-constexpr int kMaxMovesPerCommand = 60 * 60 * 60; // an hour of frames
+// A bound that no real script comes near, so a typing slip cannot ask for gigabytes of steps.
 constexpr size_t kMaxSteps = 2'000'000;
 } // namespace
 
@@ -181,6 +165,10 @@ std::optional<Script> parseScript(const std::string& text, std::string& error) {
     std::istringstream in(text);
     std::string raw;
     size_t lineNo = 0;
+    size_t sub = 0; // the order of the steps one line expands into
+    const AddStep add = [&](uint64_t frame, ScriptStep::Kind kind, Vec2 p, std::string file) {
+        all.push_back({ScriptStep{frame, kind, p, std::move(file)}, lineNo, sub++});
+    };
     while (std::getline(in, raw)) {
         ++lineNo;
         if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
@@ -227,81 +215,13 @@ std::optional<Script> parseScript(const std::string& text, std::string& error) {
         if (w[0] != "at") return fail("expected 'at SECONDS COMMAND ...' or a header line");
         if (w.size() < 3) return fail("missing command");
         if (!parseSeconds(w[1], t)) return fail("bad time " + quoted(w[1]));
-        const std::string& cmd = w[2];
-        std::vector<float> nums;
-        auto numbers = [&](size_t count) -> bool {
-            if (w.size() != 3 + count) return false;
-            nums.assign(count, 0);
-            for (size_t i = 0; i < count; ++i)
-                if (!parseFloat(w[3 + i], nums[i])) return false;
-            return true;
-        };
-        uint64_t f = frameForTime(t);
-        size_t sub = 0;
-        auto add = [&](uint64_t frame, ScriptStep::Kind kind, Vec2 p = {}, std::string file = {}) {
-            all.push_back({ScriptStep{frame, kind, p, std::move(file)}, lineNo, sub++});
-        };
-        using K = ScriptStep::Kind;
-
-        if (cmd == "tap" || cmd == "down" || cmd == "move" || cmd == "up" || cmd == "cancel") {
-            if (!numbers(2)) return fail(cmd + " needs X Y");
-            Vec2 p{nums[0], nums[1]};
-            if (cmd == "tap") {
-                add(f, K::Down, p);
-                add(f + 1, K::Up, p);
-            } else {
-                add(f,
-                    cmd == "down"   ? K::Down
-                    : cmd == "move" ? K::Move
-                    : cmd == "up"   ? K::Up
-                                    : K::Cancel,
-                    p);
-            }
-        } else if (cmd == "drag") {
-            if (!numbers(5) || nums[4] < 0 || nums[4] * kFramesPerSecond > kMaxMovesPerCommand)
-                return fail("drag needs X1 Y1 X2 Y2 SECONDS (at most an hour)");
-            Vec2 a{nums[0], nums[1]}, b{nums[2], nums[3]};
-            int moves = std::max(1, static_cast<int>(std::lround(nums[4] * kFramesPerSecond)));
-            add(f, K::Down, a);
-            for (int i = 1; i <= moves; ++i) {
-                float k = static_cast<float>(i) / moves;
-                add(f + i, K::Move, a + (b - a) * k);
-            }
-            add(f + moves, K::Up, b);
-        } else if (cmd == "rub") {
-            int moves = 0;
-            float x = 0, y = 0, r = 0;
-            if (w.size() != 7 || !parseFloat(w[3], x) || !parseFloat(w[4], y) || !parseFloat(w[5], r) ||
-                r < 0 || !parsePositiveInt(w[6], moves) || moves > kMaxMovesPerCommand)
-                return fail("rub needs X Y RADIUS MOVES (at most " + std::to_string(kMaxMovesPerCommand) +
-                            ")");
-            // Sixteen moves go once round, so every move covers the same distance whatever the count.
-            auto around = [&](int i) {
-                double a = 2 * std::numbers::pi * i / 16.0;
-                return Vec2(x + r * static_cast<float>(std::cos(a)), y + r * static_cast<float>(std::sin(a)));
-            };
-            add(f, K::Down, around(0));
-            for (int i = 1; i <= moves; ++i)
-                add(f + i, K::Move, around(i));
-            add(f + moves, K::Up, around(moves));
-        } else if (cmd == "key") {
-            if (w.size() != 4 || w[3] != "back") return fail("only 'key back' is known");
-            add(f, K::KeyBack);
-        } else if (cmd == "capture") {
-            const std::string& name = w.size() == 4 ? w[3] : std::string();
-            bool plain = !name.empty() && name.find('/') == std::string::npos && name != "." &&
-                         name != ".." && name.size() > 4 && name.substr(name.size() - 4) == ".png";
-            if (w.size() != 4 || !plain) return fail("capture needs a file name NAME.png (no folders)");
-            add(f, K::Capture, {}, name);
-        } else if (cmd == "dump" || cmd == "background" || cmd == "foreground" || cmd == "quit") {
-            if (w.size() != 3) return fail(cmd + " takes no arguments");
-            add(f, cmd == "dump"         ? K::Dump
-                   : cmd == "background" ? K::Background
-                   : cmd == "foreground" ? K::Foreground
-                                         : K::Quit);
-        } else {
-            return fail("unknown command " + quoted(cmd));
-        }
+        const ScriptCommand* command = findScriptCommand(w[2]);
+        if (!command) return fail("unknown command " + quoted(w[2]));
+        sub = 0;
+        std::string why;
+        if (!command->expand(command->name, std::span<const std::string>(w).subspan(3), frameForTime(t), add,
+                             why))
+            return fail(why);
         if (all.size() > kMaxSteps) return fail("the script passes " + std::to_string(kMaxSteps) + " steps");
     }
     std::stable_sort(all.begin(), all.end(), [](const Ordered& a, const Ordered& b) {
@@ -358,38 +278,15 @@ void ScriptRecorder::close() {
 void ScriptRecorder::record(uint64_t frame, const ScriptStep& step) {
     if (!file_) return;
     using K = ScriptStep::Kind;
-    std::string what;
-    switch (step.kind) {
-    case K::Down:
-        what = "down " + formatPoint(step.point);
-        break;
-    case K::Move:
-        what = "move " + formatPoint(step.point);
-        break;
-    case K::Up:
-        what = "up " + formatPoint(step.point);
-        break;
-    case K::Cancel:
-        what = "cancel " + formatPoint(step.point);
-        break;
-    case K::KeyBack:
-        what = "key back";
-        break;
-    case K::Capture:
-        what = "capture " + step.file;
-        break;
-    case K::Dump:
-        what = "dump";
-        break;
-    case K::Background:
-        what = "background";
-        break;
-    case K::Foreground:
-        what = "foreground";
-        break;
-    case K::Quit:
-        what = "quit";
-        break;
+    // Appended piece by piece: GCC 12 at -O3 takes `" " + std::string` (an insert at the front) for an
+    // overlapping copy and warns falsely (-Wrestrict), which -Werror turns into a failed Release build.
+    std::string what(stepName(step.kind));
+    if (step.kind == K::Down || step.kind == K::Move || step.kind == K::Up || step.kind == K::Cancel) {
+        what += ' ';
+        what += formatPoint(step.point);
+    } else if (step.kind == K::Capture) {
+        what += ' ';
+        what += step.file;
     }
     std::fprintf(file_, "at %.6f %s\n", static_cast<double>(frame) / kFramesPerSecond, what.c_str());
     flush();

@@ -64,14 +64,18 @@ private:
     std::optional<int> exitStatus_;
 };
 
-FrameLoop::FrameLoop(Host& host, automation::Options options, automation::Script script)
-    : host_(host), options_(std::move(options)), script_(std::move(script)) {}
+FrameLoop::FrameLoop(Host& host, RunConfig config, automation::Options options, automation::Script script)
+    : run_(std::move(config)), host_(host), options_(std::move(options)), script_(std::move(script)) {
+    host_.useRunConfig(run_.config());
+}
 
 FrameLoop::~FrameLoop() = default;
 
 int FrameLoop::start(const std::function<void()>& createApplication) {
+    run_.makeCurrent();
     automation::takeHeader(options_, script_.header);
-    storePath_ = automation::runStorePath(options_, script_.header, host_.saveFolder());
+    storePath_ =
+        automation::runStorePath(options_, script_.header, host_.saveFolder(), run_.config().saveFileName);
     // Before any output is opened: a trace or a recording opened over the save would already have emptied it.
     // The file --store names counts even where the run keeps its store in memory (a replay).
     for (const std::string& store : {storePath_, options_.storePath})
@@ -129,6 +133,17 @@ int FrameLoop::start(const std::function<void()>& createApplication) {
     return 0;
 }
 
+void FrameLoop::startWithoutLaunch() {
+    run_.makeCurrent();
+    std::string error;
+    if (!host_.open(error)) log("host", error);
+    Director* director = Director::getInstance();
+    Size frame = host_.frameSize();
+    director->getView().setFrameSize(frame.width, frame.height);
+    host_.createSurface(director->getView().getDesignResolutionSize());
+    previous_ = host_.wallSeconds();
+}
+
 int FrameLoop::launch() {
     std::string assets = options_.assetsDir.empty() ? defaultAssetsDir() : options_.assetsDir;
     auto resources = std::make_unique<FileResources>(assets);
@@ -170,6 +185,11 @@ int FrameLoop::launch() {
     Size frame = host_.frameSize();
     director->getView().setFrameSize(frame.width, frame.height);
     app_->applicationDidFinishLaunching();
+    if (!director->getRunningScene() && !run_.config().firstScene.empty()) {
+        auto first = SceneRegistry::create(run_.config().firstScene);
+        if (!first) return unknownScene(run_.config().firstScene);
+        director->runWithScene(std::move(first));
+    }
     if (!options_.startScene.empty()) {
         // The named scene is the first to run (trace op "run"), before any frame; what the launch set up on
         // the director stays.
@@ -301,6 +321,7 @@ bool FrameLoop::isOver() const {
 }
 
 void FrameLoop::stepOnce() {
+    run_.makeCurrent();
     drewLastTurn_ = false;
     if (isOver()) return;
     events_.clear();
@@ -352,6 +373,7 @@ double FrameLoop::secondsToNextStep() const {
 }
 
 int FrameLoop::finish() {
+    run_.makeCurrent();
     const Director* director = Director::instanceIfAny();
     if (!host_.realTime() && !options_.captureDir.empty() && !(director && director->hasEnded()))
         apply(ScriptStep{frame_, ScriptStep::Kind::Capture, {}, "end.png"}, true);

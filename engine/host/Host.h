@@ -9,6 +9,7 @@
 // then `finish`. The loop never blocks or sleeps, so a host that does not own the call stack can drive it.
 
 #include "engine/base/Types.h"
+#include "engine/runtime/RunConfig.h"
 #include "engine/services/AudioPlayer.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Resources.h"
@@ -44,6 +45,11 @@ struct InputEvent {
 class Host {
 public:
     virtual ~Host() = default;
+
+    /// What the game says of itself for the run (its design size, window title, save's names); handed over
+    /// by the frame loop when it is made, so known to every call below.
+    const RunConfig& runConfig() const { return *config_; }
+    void useRunConfig(const RunConfig& config) { config_ = &config; }
 
     /// Opens what must exist before the game launches (a window). False, with a message for the player in
     /// `error`, when the platform cannot run the game at all.
@@ -83,6 +89,10 @@ public:
     /// Whether the game must not step on now (a web page still fetching files the next steps may read): the
     /// steps due wait, and the game goes on at the frame it stood still at.
     virtual bool holdsSteps() const { return false; }
+
+private:
+    static inline const RunConfig kNoConfig{};
+    const RunConfig* config_ = &kNoConfig;
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/render/Renderer.h"
+#include "engine/runtime/Run.h"
 #include "engine/services/Services.h"
 #include "engine/services/Trace.h"
 
@@ -13,15 +14,18 @@ namespace engine {
 
 namespace {
 
-Director* instance = nullptr;
-
-// Deletes the director at exit so its scenes are released while everything they use still exists.
-struct InstanceGuard {
-    ~InstanceGuard() {
-        delete instance;
-        instance = nullptr;
+// The director of the process outside any run. Deleted at exit so its scenes are released while everything
+// they use still exists.
+Director* processDirector = nullptr;
+struct ProcessDirectorGuard {
+    ~ProcessDirectorGuard() {
+        delete processDirector;
+        processDirector = nullptr;
     }
 } guard;
+
+// Where the current run keeps its director (Run), else the process's.
+Director** slot = &processDirector;
 
 void traceScene(const char* op, const Scene* scene, const Transition& t) {
     Trace::emit("scene",
@@ -55,7 +59,9 @@ struct Director::Impl {
     const Renderer* drawnWith = nullptr;
 };
 
-Director::Director() : impl_(std::make_unique<Impl>()) {
+Director::Director()
+    : impl_(std::make_unique<Impl>()), run_(Run::current()),
+      view_(run_ ? run_->config().designSize : Size{}) {
     Trace::setTime(0);
 }
 
@@ -79,20 +85,24 @@ void Director::destroyScenes() {
 }
 
 Director* Director::getInstance() {
-    if (!instance) instance = new Director();
-    return instance;
+    if (!*slot) *slot = new Director();
+    return *slot;
 }
 
 Director* Director::instanceIfAny() {
-    return instance;
+    return *slot;
 }
 
 void Director::resetInstance() {
-    if (!instance) return;
+    if (!*slot) return;
     // The pointer stays set while the old director is torn down, so nodes can still unregister from it.
-    delete instance;
-    instance = nullptr;
+    delete *slot;
+    *slot = nullptr;
     Trace::setTime(0);
+}
+
+void Director::useSlot(Director** runSlot) {
+    slot = runSlot ? runSlot : &processDirector;
 }
 
 void Director::restart() {

@@ -12,6 +12,7 @@
 namespace engine {
 
 class Renderer;
+class Run;
 
 /// Runs the scene stack and the frame loop on virtual time.
 ///
@@ -21,11 +22,16 @@ class Renderer;
 /// it ends (the latest wins). During a transition both scenes tick, and no input is delivered.
 class Director {
 public:
+    /// The current run's director (made on first use; see Run), or the process's outside any run.
     static Director* getInstance();
     /// The director if one exists, without creating it (destructors use this).
     static Director* instanceIfAny();
     /// Destroys the director: every scene goes, and the next getInstance() makes a fresh one (a run's end).
     static void resetInstance();
+    /// Where the current run keeps its director (Run); null: the process's own.
+    static void useSlot(Director** slot);
+    /// The run this director belongs to (null for the process's own): what its scenes reach the run by.
+    Run* getRun() const { return run_; }
     /// Starts again with no scene and the clock at zero, as a fresh director would, but keeps what the
     /// launch set up: the view (design and window size), the frame interval and the statistics flag.
     void restart();
@@ -92,6 +98,7 @@ private:
     void drawFrame(Renderer& renderer);
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    Run* run_ = nullptr;
     View view_;
     EventDispatcher dispatcher_;
     double interval_ = 1.0 / 60.0;

@@ -1,15 +1,20 @@
 #include "engine/runtime/SceneRegistry.h"
 
-#include <map>
-
 namespace engine {
 
 namespace {
-std::map<std::string, SceneRegistry::Factory>& factories() {
-    static std::map<std::string, SceneRegistry::Factory> map;
-    return map;
+SceneRegistry::Factories* current = nullptr;
+
+SceneRegistry::Factories& factories() {
+    if (current) return *current;
+    static auto* own = new SceneRegistry::Factories;
+    return *own;
 }
 } // namespace
+
+void SceneRegistry::useFactories(Factories* factories) {
+    current = factories;
+}
 
 void SceneRegistry::add(const std::string& name, Factory factory) {
     factories()[name] = std::move(factory);

@@ -12,7 +12,8 @@
 namespace engine {
 
 namespace {
-unsigned nextArrival = 0;
+unsigned processArrivals = 0;
+unsigned* arrivals = &processArrivals;
 
 // A float interval such as 0.2f is a little off 0.2; the decimal it was written as is what the game means,
 // and using it keeps a timer from slipping a frame late after many periods.
@@ -53,8 +54,12 @@ std::unique_ptr<Node> Node::create() {
 // --- hierarchy
 // -------------------------------------------------------------------------------------------------
 
+void Node::useArrivalCounter(unsigned* counter) {
+    arrivals = counter ? counter : &processArrivals;
+}
+
 void Node::resetOrderOfArrival() {
-    nextArrival = 0;
+    *arrivals = 0;
 }
 
 void Node::addChildNode(std::unique_ptr<Node> child, int z, int tag) {
@@ -63,7 +68,7 @@ void Node::addChildNode(std::unique_ptr<Node> child, int z, int tag) {
     raw->parent_ = this;
     raw->z_ = z;
     if (tag != -1) raw->tag_ = tag;
-    raw->arrival_ = ++nextArrival;
+    raw->arrival_ = ++*arrivals;
     children_.push_back(std::move(child));
     childrenDirty_ = true;
     if (running_) raw->onEnter();

@@ -155,8 +155,10 @@ public:
 
     /// Order of adding among siblings (used to break z ties); also used by input priority.
     unsigned getOrderOfArrival() const { return arrival_; }
-    /// Numbers the next child added anywhere from 1 again (a fresh run, see RunState).
+    /// Numbers the next child added anywhere from 1 again.
     static void resetOrderOfArrival();
+    /// Where the current run counts the nodes added (Run); null: the process's own count.
+    static void useArrivalCounter(unsigned* counter);
 
     /// Calls `fn` for this node and its subtree in drawing order (children below z 0, the node, the rest).
     void visitInDrawingOrder(const std::function<void(Node*)>& fn);

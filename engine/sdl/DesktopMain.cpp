@@ -26,9 +26,9 @@ int usageError(const std::string& message) {
     return 2;
 }
 
-int drive(Host& host, automation::Options options, automation::Script script,
+int drive(Host& host, const RunConfig& config, automation::Options options, automation::Script script,
           const std::function<void()>& createApplication) {
-    FrameLoop loop(host, std::move(options), std::move(script));
+    FrameLoop loop(host, config, std::move(options), std::move(script));
     if (int status = loop.start(createApplication); status != 0) return status;
     while (!loop.isOver()) {
         loop.stepOnce();
@@ -45,7 +45,7 @@ int drive(Host& host, automation::Options options, automation::Script script,
 
 } // namespace
 
-int runDesktop(int argc, char** argv, std::function<void()> createApplication) {
+int runDesktop(int argc, char** argv, const RunConfig& config, std::function<void()> createApplication) {
     std::string error;
     auto options = automation::parseOptions(argc, argv, error);
     if (!options) return usageError(error);
@@ -57,8 +57,9 @@ int runDesktop(int argc, char** argv, std::function<void()> createApplication) {
     // keeps its store elsewhere, so the run's own check against its store would not see it.
     automation::Options outputs = *options;
     outputs.scriptPath.clear();
-    if (std::string why =
-            automation::outputOverStore(outputs, automation::runStorePath({}, {}, desktopSaveFolder()));
+    if (std::string why = automation::outputOverStore(
+            outputs,
+            automation::runStorePath({}, {}, desktopSaveFolder(config.saveFolderName), config.saveFileName));
         !why.empty())
         return usageError(why);
     // Without its files the game would play a black screen to the end and exit as if all were well.
@@ -77,10 +78,10 @@ int runDesktop(int argc, char** argv, std::function<void()> createApplication) {
     }
     if (options->headless) {
         HeadlessHost host;
-        return drive(host, std::move(*options), std::move(script), createApplication);
+        return drive(host, config, std::move(*options), std::move(script), createApplication);
     }
     WindowHost host;
-    return drive(host, std::move(*options), std::move(script), createApplication);
+    return drive(host, config, std::move(*options), std::move(script), createApplication);
 }
 
 } // namespace engine::sdl

@@ -14,9 +14,7 @@ namespace engine::sdl {
 HeadlessHost::HeadlessHost() = default;
 
 HeadlessHost::~HeadlessHost() {
-    renderer_.reset();
-    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
-    if (window_) SDL_DestroyWindow(window_);
+    surface_.close();
     quitSdl();
 }
 
@@ -29,24 +27,23 @@ bool HeadlessHost::open(std::string&) {
 }
 
 bool HeadlessHost::openCaptureSurface() {
-    if (renderer_ || videoTried_) return renderer_ != nullptr;
+    if (surface_.renderer() || videoTried_) return surface_.renderer() != nullptr;
     videoTried_ = true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log("render", std::string("no video for captures: ") + SDL_GetError());
         return false;
     }
-    window_ = SDL_CreateWindow("Furbellia", 0, 0, 1096, 640, SDL_WINDOW_HIDDEN);
-    if (window_) sdlRenderer_ = createRenderer(window_, false, true);
-    if (!sdlRenderer_) {
+    if (!surface_.createWindow(runConfig().windowTitle, 0, 0, frameSize(), SDL_WINDOW_HIDDEN) ||
+        !surface_.createRenderer(false, true)) {
         log("render", std::string("no renderer for captures: ") + SDL_GetError());
         return false;
     }
-    renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, design_);
+    surface_.createSurface(design_);
     return true;
 }
 
 bool HeadlessHost::capture(const std::string& path, const std::function<void(Renderer&)>& draw) {
-    return openCaptureSurface() && renderer_->capturePng([&] { draw(*renderer_); }, path);
+    return openCaptureSurface() && surface_.renderer()->capturePng([&] { draw(*surface_.renderer()); }, path);
 }
 
 std::unique_ptr<AudioPlayer> HeadlessHost::createAudio() {

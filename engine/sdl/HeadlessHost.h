@@ -1,15 +1,11 @@
 #pragma once
 
 #include "engine/host/Host.h"
+#include "engine/sdl/SdlWindow.h"
 
 #include <memory>
 
-struct SDL_Window;
-struct SDL_Renderer;
-
 namespace engine::sdl {
-
-class SdlRenderer;
 
 /// No window and no sound: steps as fast as the loop is turned, sounds only traced, links only traced. SDL's
 /// video is opened (offscreen, hidden) only when a capture asks for a picture; a run without captures opens
@@ -20,7 +16,8 @@ public:
     ~HeadlessHost() override;
 
     bool open(std::string& error) override;
-    Size frameSize() const override { return {1096, 640}; }
+    /// As large as the game's design size, pixel for pixel.
+    Size frameSize() const override { return runConfig().designSize; }
     void createSurface(Size designSize) override { design_ = designSize; }
     bool realTime() const override { return false; }
     double wallSeconds() const override { return 0; }
@@ -37,11 +34,9 @@ public:
 private:
     bool openCaptureSurface();
 
-    Size design_{1096, 640};
+    Size design_;
     bool videoTried_ = false;
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* sdlRenderer_ = nullptr;
-    std::unique_ptr<SdlRenderer> renderer_;
+    SdlWindow surface_;
 };
 
 } // namespace engine::sdl

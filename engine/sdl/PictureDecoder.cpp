@@ -12,11 +12,11 @@ namespace engine::sdl {
 
 namespace {
 
-/// Rows decoded per step: about 0.3 to 0.5 ms of a 1096-pixel-wide picture here.
+/// Rows decoded per step: about 0.3 to 0.5 ms of a picture a screen wide here.
 constexpr int kRowsPerStep = 32;
 /// Compressed bytes handed to libpng at a time; small, because a cartoon picture inflates a hundredfold.
 constexpr size_t kPngFeed = 1024;
-/// Larger sides are a corrupt header, not a picture of this game (the screen is 1096 x 640).
+/// Larger sides are a corrupt header, not a picture a game screen draws.
 constexpr int kMaxSide = 4096;
 
 bool startsWith(const std::vector<unsigned char>& bytes, std::initializer_list<unsigned char> magic) {

@@ -55,7 +55,8 @@ SDL_Color toSdl(Color4B c) {
 } // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size designSize)
-    : renderer_(renderer), design_(designSize), pictures_(renderer), texts_(renderer), pageTurn_(renderer) {
+    : renderer_(renderer), design_(designSize), pictures_(renderer), texts_(renderer), pageTurn_(renderer),
+      compositor_(renderer) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     applyTargetSize(w, h);
@@ -123,9 +124,7 @@ void SdlRenderer::warmUp(SDL_ScaleMode sampling, bool everyBlend) {
     SDL_RenderClear(renderer_);
 }
 
-SdlRenderer::~SdlRenderer() {
-    if (frame_) SDL_DestroyTexture(frame_);
-}
+SdlRenderer::~SdlRenderer() = default;
 
 void SdlRenderer::retainOnly(const PicturesInUse& inUse) {
     pictures_.retainOnly(inUse.pictures);
@@ -137,7 +136,7 @@ void SdlRenderer::retainOnly(const PicturesInUse& inUse) {
         paths.insert({text, Services::resources().pathOf(font)});
     texts_.retainOnly(paths);
     pageTurn_.drop();
-    pageShown_.forget();
+    compositor_.pageTargetDropped();
 }
 
 void SdlRenderer::prefetch(const std::vector<std::string>& files) {
@@ -173,24 +172,12 @@ void SdlRenderer::beginFrame() {
     applyTargetSize(w, h);
     texts_.newFrame();
     pictures_.newFrame();
-    if ((retained_ || skipsUnchanged_) && targets_.empty()) {
-        mainList_.clear();
-        pageList_.clear();
-        overlayFrom_ = SIZE_MAX;
-        pageTurning_ = false;
-        recording_ = &mainList_;
-        return;
-    }
     if (targets_.empty()) {
-        windowCurrent_ = false;
-        changeWholeWindow();
+        recording_ = compositor_.beginWindowFrame(width_, height_);
+        if (recording_) return;
     }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-}
-
-void SdlRenderer::changeWholeWindow() {
-    windowChanged_.assign(1, SDL_Rect{0, 0, width_, height_});
 }
 
 void SdlRenderer::endFrame() {
@@ -199,158 +186,14 @@ void SdlRenderer::endFrame() {
     const uint64_t textures = pictures_.generation() + texts_.generation();
     const bool fresh = textures != texturesSeen_;
     texturesSeen_ = textures;
-    if (!retained_) {
-        drawUnlessUnchanged(fresh);
-        return;
-    }
-    const int w = width_, h = height_;
-    if (frame_ && (frameW_ != w || frameH_ != h)) {
-        SDL_DestroyTexture(frame_);
-        frame_ = nullptr;
-    }
-    if (!frame_) {
-        frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-        frameW_ = w, frameH_ = h;
-        frameShown_.forget();
-        windowCurrent_ = false;
-        // Copied pixel for pixel onto the window.
-        if (frame_) SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
-    }
-    size_t sceneEnd = std::min(overlayFrom_, mainList_.size());
-    bool windowHolds = false;
-    {
-        // When what changed since the last frame covers most of it (a popup's shade fading in, a burst
-        // over the whole screen), only what stays beneath is kept; the rest goes over it each frame, as a
-        // fade's layer does.
-        const size_t whole = sceneEnd;
-        if (!fresh && DrawList::area(DrawList::damage(lastScene_, lastSceneEnd_, mainList_, whole)) >
-                          static_cast<long long>(w) * h * 2 / 5)
-            sceneEnd = DrawList::commonHead(lastScene_, lastSceneEnd_, mainList_, whole);
-        // A window that holds the last frame changes where the whole list draws other pixels than the last
-        // frame's (a fresh frame may name textures made since at the addresses of destroyed ones). It is
-        // drawn whole during a page turn, and when the split moves: a command drawn into the kept frame last
-        // time and onto the window now (or the other way) may round an edge apart. A window that swaps
-        // shows the last frame for as long as it is not swapped: it changes only when the list does.
-        windowHolds = windowCurrent_ && !fresh && sceneEnd == windowSceneEnd_ && !pageTurning_;
-        if (windowHolds && windowKept_)
-            windowChanged_ = DrawList::damage(lastScene_, lastScene_.size(), mainList_, mainList_.size());
-        else if (windowHolds && DrawList::sameDrawing(lastScene_, mainList_))
-            windowChanged_.clear();
-        else
-            changeWholeWindow();
-        lastScene_ = mainList_;
-        lastSceneEnd_ = whole;
-    }
-    if (windowHolds && windowChanged_.empty()) {
-        // Nothing at all changed: nothing is drawn, copied or shown.
-        cost_ = {0, 0, mainList_.size(), 0, 0};
-        return;
-    }
-    if (!frame_) {
-        // No target to keep the frame in: everything straight onto the window.
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        mainList_.replay(renderer_, 0, mainList_.size());
-        windowCurrent_ = false;
-        changeWholeWindow();
-        return;
-    }
-    if (pageTurning_)
-        pageShown_.update(renderer_, pageTurn_.target(w, h), w, h, pageList_, pageList_.size(), fresh);
-    frameShown_.update(renderer_, frame_, w, h, mainList_, sceneEnd, fresh);
-    const long long page = pageTurning_ ? pageShown_.redrawnPixels() : 0;
-    long long over = 0;
-    for (const SDL_Rect& r : windowChanged_)
-        over += mainList_.coveredArea(sceneEnd, mainList_.size(), &r);
-    cost_ = {frameShown_.redrawnPixels() + page, over, mainList_.size(), page,
-             DrawList::area(windowChanged_)};
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
-    if (pageTurning_) {
-        // Only the part the page has lifted shows the incoming scene; the page covers the rest.
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        if (pageUncovered_.w > 0 && pageUncovered_.h > 0)
-            SDL_RenderCopy(renderer_, frame_, &pageUncovered_, &pageUncovered_);
-        mainList_.replay(renderer_, sceneEnd, mainList_.size());
-    } else {
-        showOnWindow(sceneEnd);
-    }
-    // Drawn over by the page's curl, the window holds no frame the next can be compared with.
-    windowCurrent_ = !pageTurning_;
-    windowSceneEnd_ = sceneEnd;
-}
-
-void SdlRenderer::drawUnlessUnchanged(bool fresh) {
-    const bool same = windowCurrent_ && !fresh && DrawList::sameDrawing(lastScene_, mainList_);
-    std::swap(lastScene_, mainList_);
-    if (same) {
-        windowChanged_.clear();
-        cost_ = {0, 0, lastScene_.size(), 0, 0};
-        return;
-    }
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    lastScene_.replay(renderer_, 0, lastScene_.size());
-    changeWholeWindow();
-    windowCurrent_ = true;
-}
-
-void SdlRenderer::stopRecording() {
-    // What was recorded so far goes onto the window now, and the rest of the frame is drawn at once.
-    recording_ = nullptr;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    mainList_.replay(renderer_, 0, mainList_.size());
-    lastScene_.clear();
-    windowCurrent_ = false;
-    changeWholeWindow();
-}
-
-void SdlRenderer::showOnWindow(size_t sceneEnd) {
-    const SDL_Rect all{0, 0, width_, height_};
-    if (windowChanged_.size() == 1 && SDL_RectEquals(&windowChanged_[0], &all)) {
-        if (Uint8 alpha = 0; sceneEnd + 1 == mainList_.size() && mainList_.isShade(sceneEnd, alpha)) {
-            // A fade's black layer over the kept frame is the kept frame darkened: one pass over the window
-            // instead of two (to the eye the same; a level apart here and there).
-            const Uint8 light = static_cast<Uint8>(255 - alpha);
-            SDL_SetTextureColorMod(frame_, light, light, light);
-            SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
-            SDL_SetTextureColorMod(frame_, 255, 255, 255);
-            return;
-        }
-        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
-        mainList_.replay(renderer_, sceneEnd, mainList_.size());
-        return;
-    }
-    for (const SDL_Rect& r : windowChanged_) {
-        SDL_RenderSetClipRect(renderer_, &r);
-        SDL_RenderCopy(renderer_, frame_, &r, &r);
-        mainList_.replay(renderer_, sceneEnd, mainList_.size(), &r);
-    }
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    compositor_.endFrame(width_, height_, fresh, pageTurn_);
 }
 
 void SdlRenderer::setRetained(bool retained) {
     // Kept frames sample a picture drawn pixel for pixel nearest, which the driver compiles apart; such
     // pictures are opaque or blended plainly (particles and added light are scaled).
     if (retained && !std::exchange(warmedNearest_, true)) warmUp(SDL_ScaleModeNearest, false);
-    retained_ = retained;
-    windowCurrent_ = false;
-    if (!retained_ && frame_) {
-        SDL_DestroyTexture(frame_);
-        frame_ = nullptr;
-    }
-}
-
-void SdlRenderer::setUnchangedSkipped(bool skipped) {
-    skipsUnchanged_ = skipped;
-    windowCurrent_ = false;
-}
-
-void SdlRenderer::setWindowKept(bool kept) {
-    windowKept_ = kept;
-    windowCurrent_ = false;
+    compositor_.setRetained(retained);
 }
 
 void SdlRenderer::submit(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Vertex* vertices,
@@ -486,7 +329,7 @@ void SdlRenderer::drawImage(const std::string& file, const TexturedQuad& whole, 
     // than a sliver along an edge would show (a piece about to slide in, its canvas a few points over the
     // edge): it shows a few frames later, once loaded; captures always wait for it.
     if (!pictures_.has(file) && (drawsNothing(whole) || (coverActive_ && underPage(whole)) ||
-                                 (retained_ && recording_ && onlyAnEdge(whole)))) {
+                                 (compositor_.retained() && recording_ && onlyAnEdge(whole)))) {
         pictures_.prefetchFirst(file);
         return;
     }
@@ -578,7 +421,7 @@ void SdlRenderer::fillScreen(Color4B color) {
     if (color.a == 0) return;
     if (recording_) {
         // A fade's layer changes every frame over a scene that mostly does not: it goes over the kept frame.
-        if (recording_ == &mainList_) overlayFrom_ = std::min(overlayFrom_, mainList_.size());
+        if (recording_ == &compositor_.mainList()) compositor_.overlayFromHere();
         recording_->addFill(toSdl(color), SDL_BLENDMODE_BLEND, width_, height_);
         return;
     }
@@ -599,30 +442,33 @@ void SdlRenderer::drawPageTurn(const std::function<void(Renderer&)>& drawOutgoin
     const PageTurn::Fold fold = PageTurn::foldAt(design_, progress);
     auto curl = [&](SDL_Texture* texture, SDL_BlendMode blend, const SDL_Vertex* v, int n, const int* idx,
                     int ni) { submit(texture, blend, v, n, idx, ni); };
-    if (recording_ == &mainList_ && retained_) {
+    if (recording_ == &compositor_.mainList() && compositor_.retained()) {
         // Kept frames: the page's picture and the incoming scene are each drawn again only where they
         // change; the curl goes over them onto the window.
-        recording_ = &pageList_;
+        recording_ = &compositor_.pageList();
         drawOutgoing(*this);
-        recording_ = &mainList_;
-        pageTurning_ = true;
-        keepFrameAsPage(w, h);
-        if (PageTurn::uncovered(fold, design_, scaleX_, scaleY_, w, h, pageUncovered_)) {
+        recording_ = &compositor_.mainList();
+        compositor_.beginPageTurn(w, h, pictures_.generation() + texts_.generation() == texturesSeen_,
+                                  pageTurn_);
+        if (PageTurn::uncovered(fold, design_, scaleX_, scaleY_, w, h, compositor_.pageUncovered())) {
             coverActive_ = true;
             coverDir_ = fold.toCorner;
             coverLine_ = fold.line;
             drawIncoming(*this);
             coverActive_ = false;
         } else {
-            pageUncovered_ = {0, 0, 0, 0};
+            compositor_.pageUncovered() = {0, 0, 0, 0};
         }
-        overlayFrom_ = std::min(overlayFrom_, mainList_.size());
+        compositor_.overlayFromHere();
         pageTurn_.drawCurl(fold, design_, scaleX_, scaleY_, curl);
         return;
     }
 
     // A frame recorded only to be compared with the last changes all the time while a page turns.
-    if (recording_) stopRecording();
+    if (recording_) {
+        recording_ = nullptr;
+        compositor_.stopRecording(width_, height_);
+    }
     // The outgoing scene is the page, so it is drawn into a picture first.
     pushTarget(page, w, h);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -643,20 +489,6 @@ void SdlRenderer::drawPageTurn(const std::function<void(Renderer&)>& drawOutgoin
         SDL_RenderSetClipRect(renderer_, nullptr);
     }
     pageTurn_.drawCurl(fold, design_, scaleX_, scaleY_, curl);
-}
-
-void SdlRenderer::keepFrameAsPage(int w, int h) {
-    const bool texturesSame = pictures_.generation() + texts_.generation() == texturesSeen_;
-    if (!frame_ || frameW_ != w || frameH_ != h || !texturesSame ||
-        pageShown_.shows(pageList_, pageList_.size()) || !frameShown_.shows(pageList_, pageList_.size()))
-        return;
-    // The page turn's first frame: the kept frame holds the outgoing scene just as the page needs it. It
-    // becomes the page, and the incoming scene is kept in the page's old texture instead of drawing the
-    // outgoing one again.
-    SDL_RenderFlush(renderer_);
-    frame_ = pageTurn_.exchangeTarget(frame_);
-    if (frame_) SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
-    std::swap(frameShown_, pageShown_);
 }
 
 bool SdlRenderer::capturePng(const std::function<void()>& draw, const std::string& path) {

@@ -2,6 +2,7 @@
 
 #include "engine/render/Renderer.h"
 #include "engine/sdl/DrawList.h"
+#include "engine/sdl/FrameCompositor.h"
 #include "engine/sdl/PageTurn.h"
 #include "engine/sdl/PictureCache.h"
 #include "engine/sdl/TextPictures.h"
@@ -63,27 +64,22 @@ public:
     /// The window keeps what was drawn on it from one frame to the next (it shows a frame without swapping
     /// buffers): with kept frames, each frame then draws on the window only where it changed, and
     /// windowChanged says where. Off by default: a window that swaps is drawn whole every frame.
-    void setWindowKept(bool kept);
+    void setWindowKept(bool kept) { compositor_.setWindowKept(kept); }
     /// Without kept frames: each frame is recorded and compared with the last, and one that draws just what
     /// the last drew is neither drawn nor shown (windowChanged() is empty); any other is drawn whole. For a
     /// window with a GPU that swaps, where copying a kept frame would cost more than it saves. Off by
     /// default.
-    void setUnchangedSkipped(bool skipped);
+    void setUnchangedSkipped(bool skipped) { compositor_.setUnchangedSkipped(skipped); }
     /// The window's pixels may be gone (uncovered, resized, restored): the next frame draws all of it.
-    void windowLost() { windowCurrent_ = false; }
+    void windowLost() { compositor_.windowLost(); }
     /// Where the last frame drew on the window, in its pixels (the whole window unless it keeps its
     /// pixels); empty when nothing changed, and then there is nothing to show either.
-    const std::vector<SDL_Rect>& windowChanged() const { return windowChanged_; }
+    const std::vector<SDL_Rect>& windowChanged() const { return compositor_.windowChanged(); }
     /// What the last kept frame drew, in pixels (overlaps counted twice): again in the kept frame and the
     /// turning page's picture (`page` of them in the page), and over their copy on the window; for the
     /// benchmarks.
-    struct FrameCost {
-        long long redrawn = 0, over = 0;
-        size_t commands = 0;
-        long long page = 0;
-        long long shown = 0; // pixels of the window drawn (the kept frame copied there and what goes over it)
-    };
-    const FrameCost& lastFrameCost() const { return cost_; }
+    using FrameCost = FrameCompositor::FrameCost;
+    const FrameCost& lastFrameCost() const { return compositor_.lastFrameCost(); }
     /// Draws `draw` into a picture of the design size and writes it as a PNG file.
     bool capturePng(const std::function<void()>& draw, const std::string& path);
 
@@ -123,15 +119,6 @@ private:
     void submit(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Vertex* vertices, int vertexCount,
                 const int* indices, int indexCount);
     static SDL_BlendMode blendOf(SDL_Texture* texture);
-    /// While recording a page turn: makes the kept frame the page when it already shows the outgoing scene.
-    void keepFrameAsPage(int w, int h);
-    /// The kept frame and what goes over it (from `sceneEnd`) on the window, where windowChanged_ says.
-    void showOnWindow(size_t sceneEnd);
-    /// Without kept frames: the recorded frame drawn whole onto the window unless it is the last one again.
-    void drawUnlessUnchanged(bool fresh);
-    /// Draws what was recorded of this frame onto the window and the rest at once (a page turn).
-    void stopRecording();
-    void changeWholeWindow();
     void setBlend(SDL_Texture* texture, BlendFunc blend);
 
     SDL_Renderer* renderer_;
@@ -150,33 +137,15 @@ private:
     bool firstFrame_ = true;
     /// The live scenes' pictures, queued to load ahead after those the director asks for.
     std::vector<std::string> inUseAhead_;
-    /// Kept frames: the list being recorded (null when drawing at once), the window's and the turning
-    /// page's lists, where the part drawn over the kept frame begins, and the kept textures.
-    bool retained_ = false;
-    bool skipsUnchanged_ = false;
+    /// The list the window's frame is recorded into (null when drawing at once), and the textures made and
+    /// destroyed by the last frame (pictures and texts), to tell the compositor what it may compare.
     bool warmedNearest_ = false;
     DrawList* recording_ = nullptr;
-    DrawList mainList_, pageList_;
-    size_t overlayFrom_ = 0;
-    bool pageTurning_ = false;
-    SDL_Rect pageUncovered_{0, 0, 0, 0};
-    SDL_Texture* frame_ = nullptr;
-    int frameW_ = 0, frameH_ = 0;
-    RetainedTarget frameShown_, pageShown_;
-    /// The window's scene part of the last frame, whether kept whole or not.
-    DrawList lastScene_;
-    size_t lastSceneEnd_ = 0;
-    /// A window that keeps its pixels: whether it holds the last frame (lastScene_ whole, split at
-    /// windowSceneEnd_, at the kept frame's size: a kept frame made for a new size makes it false), and where
-    /// this frame changes it.
-    bool windowKept_ = false;
-    bool windowCurrent_ = false;
-    size_t windowSceneEnd_ = 0;
-    std::vector<SDL_Rect> windowChanged_;
     uint64_t texturesSeen_ = 0;
-    FrameCost cost_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    /// Last, so the kept frame goes before the page turn's target and the caches.
+    FrameCompositor compositor_;
 };
 
 } // namespace engine::sdl

@@ -69,7 +69,7 @@ void quitSdl() {
     SDL_Quit();
 }
 
-std::string desktopSaveFolder() {
+std::string desktopSaveFolder(const std::string& name) {
     std::filesystem::path base;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
         base = xdg;
@@ -77,7 +77,7 @@ std::string desktopSaveFolder() {
         base = std::filesystem::path(home) / ".local/share";
     else
         base = ".";
-    return (base / "furbellia").string();
+    return (base / name).string();
 }
 
 } // namespace engine::sdl

@@ -20,7 +20,7 @@ Size windowSize(SDL_Window* window);
 /// Closes the fonts, SDL_ttf and SDL itself, whatever of them was opened.
 void quitSdl();
 
-/// Where the desktop keeps the saved game: $XDG_DATA_HOME/furbellia, else ~/.local/share/furbellia.
-std::string desktopSaveFolder();
+/// Where the desktop keeps the saved game: the folder `name` in $XDG_DATA_HOME, else in ~/.local/share.
+std::string desktopSaveFolder(const std::string& name);
 
 } // namespace engine::sdl

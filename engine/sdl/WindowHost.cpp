@@ -19,10 +19,8 @@ namespace engine::sdl {
 WindowHost::WindowHost() = default;
 
 WindowHost::~WindowHost() {
-    renderer_.reset();
     partialPresent_.reset();
-    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
-    if (window_) SDL_DestroyWindow(window_);
+    surface_.close();
     quitSdl();
 }
 
@@ -97,31 +95,31 @@ bool WindowHost::open(std::string& error) {
                              "run it with --headless");
         return false;
     }
-    window_ = SDL_CreateWindow("Furbellia", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1096, 640,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window_) {
+    design_ = runConfig().designSize;
+    windowed_ = {0, 0, static_cast<int>(design_.width), static_cast<int>(design_.height)};
+    if (!surface_.createWindow(runConfig().windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               design_, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI)) {
         error = cannotOpenWindow(std::string(" (") + SDL_GetError() + "); run with --headless instead");
         return false;
     }
-    sdlRenderer_ = createRenderer(window_, true, false);
-    if (!sdlRenderer_) {
+    if (!surface_.createRenderer(true, false)) {
         error = std::string("no renderer for the window (") + SDL_GetError() + ")";
         return false;
     }
-    partialPresent_ = PartialPresent::forWindow(window_, sdlRenderer_);
+    partialPresent_ = PartialPresent::forWindow(surface_.window(), surface_.sdl());
     return true;
 }
 
 Size WindowHost::frameSize() const {
-    return windowSize(window_);
+    return windowSize(surface_.window());
 }
 
 void WindowHost::createSurface(Size designSize) {
     design_ = designSize;
-    renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, designSize);
+    SdlRenderer& renderer = surface_.createSurface(designSize);
     // A small computer draws every pixel on its CPU: the window draws again only what changes.
-    renderer_->setRetained(true);
-    renderer_->setWindowKept(partialPresent_ != nullptr);
+    renderer.setRetained(true);
+    renderer.setWindowKept(partialPresent_ != nullptr);
 }
 
 double WindowHost::wallSeconds() const {
@@ -138,17 +136,17 @@ void WindowHost::pollInput(std::vector<InputEvent>& events) {
 void WindowHost::toggleFullScreen() {
     if (fillingDisplay_) {
         fillingDisplay_ = false;
-        SDL_SetWindowBordered(window_, SDL_TRUE);
-        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
-        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        SDL_SetWindowBordered(surface_.window(), SDL_TRUE);
+        SDL_SetWindowSize(surface_.window(), windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(surface_.window(), windowed_.x, windowed_.y);
         return;
     }
-    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
-        SDL_SetWindowFullscreen(window_, 0);
+    if (SDL_GetWindowFlags(surface_.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
+        SDL_SetWindowFullscreen(surface_.window(), 0);
         return;
     }
-    if (!onX11WithoutWindowManager(window_)) {
-        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!onX11WithoutWindowManager(surface_.window())) {
+        SDL_SetWindowFullscreen(surface_.window(), SDL_WINDOW_FULLSCREEN_DESKTOP);
         return;
     }
     // Full screen is the window manager's to grant; with none, SDL would take the display's size as the
@@ -156,71 +154,22 @@ void WindowHost::toggleFullScreen() {
     // without a frame moved and sized over the whole display is the same to the player, and SDL's sizes stay
     // true.
     SDL_Rect display;
-    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) != 0) return;
-    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
-    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(surface_.window()), &display) != 0) return;
+    SDL_GetWindowPosition(surface_.window(), &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(surface_.window(), &windowed_.w, &windowed_.h);
     fillingDisplay_ = true;
-    SDL_SetWindowBordered(window_, SDL_FALSE);
-    SDL_SetWindowPosition(window_, display.x, display.y);
-    SDL_SetWindowSize(window_, display.w, display.h);
-}
-
-Vec2 WindowHost::windowToDesign(float px, float py) const {
-    // Mouse positions are in the window's units (points on a high-density screen), so they are mapped through
-    // the window's size, over which the picture is stretched whatever its pixels.
-    int w = 1, h = 1;
-    SDL_GetWindowSize(window_, &w, &h);
-    return {px * design_.width / std::max(1, w), design_.height - py * design_.height / std::max(1, h)};
+    SDL_SetWindowBordered(surface_.window(), SDL_FALSE);
+    SDL_SetWindowPosition(surface_.window(), display.x, display.y);
+    SDL_SetWindowSize(surface_.window(), display.w, display.h);
 }
 
 void WindowHost::translate(const SDL_Event& e, std::vector<InputEvent>& events) {
     using K = InputEvent::Kind;
-    auto touch = [&](K kind, Vec2 p) {
-        touchAt_ = p;
-        events.push_back({kind, p});
-    };
-    // A window that loses the focus (or is minimised) mid-drag may never hear the button or finger go up:
-    // the touch is cancelled, as a phone cancels one when the app is interrupted.
-    auto cancelTouch = [&] {
-        if (!mouseDown_ && !fingerDown_) return;
-        mouseDown_ = fingerDown_ = false;
-        touch(K::TouchCancel, touchAt_);
-    };
+    if (touches_.translate(e, surface_.window(), design_, events)) return;
     switch (e.type) {
     case SDL_QUIT:
         events.push_back({K::Quit, {}});
         break;
-    case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseDown_ ||
-            fingerDown_)
-            break;
-        mouseDown_ = true;
-        touch(K::TouchDown, windowToDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-        break;
-    case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-        touch(K::TouchMove, windowToDesign(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-        break;
-    case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
-        mouseDown_ = false;
-        touch(K::TouchUp, windowToDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-        break;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-        Vec2 p(e.tfinger.x * design_.width, design_.height - e.tfinger.y * design_.height);
-        if (e.type == SDL_FINGERDOWN) {
-            if (fingerDown_ || mouseDown_) break; // only the first finger plays
-            fingerDown_ = true;
-            finger_ = e.tfinger.fingerId;
-            touch(K::TouchDown, p);
-        } else if (fingerDown_ && e.tfinger.fingerId == finger_) {
-            if (e.type == SDL_FINGERUP) fingerDown_ = false;
-            touch(e.type == SDL_FINGERUP ? K::TouchUp : K::TouchMove, p);
-        }
-        break;
-    }
     case SDL_KEYDOWN:
         if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullScreen();
         break;
@@ -229,7 +178,7 @@ void WindowHost::translate(const SDL_Event& e, std::vector<InputEvent>& events) 
             events.push_back({K::KeyBack, {}});
         break;
     case SDL_APP_DIDENTERBACKGROUND:
-        cancelTouch();
+        touches_.cancel(events);
         events.push_back({K::Background, {}});
         break;
     case SDL_APP_WILLENTERFOREGROUND:
@@ -237,9 +186,9 @@ void WindowHost::translate(const SDL_Event& e, std::vector<InputEvent>& events) 
         break;
     case SDL_WINDOWEVENT:
         // Uncovered, resized, restored: what the window showed may be gone, and the next frame draws it all.
-        if (renderer_) renderer_->windowLost();
+        if (surface_.renderer()) surface_.renderer()->windowLost();
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
-            cancelTouch();
+            touches_.cancel(events);
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED)
             events.push_back({K::Background, {}});
         else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
@@ -256,26 +205,26 @@ void WindowHost::translate(const SDL_Event& e, std::vector<InputEvent>& events) 
 }
 
 Renderer* WindowHost::beginFrame() {
-    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) return nullptr;
-    renderer_->beginFrame();
-    return renderer_.get();
+    if (SDL_GetWindowFlags(surface_.window()) & SDL_WINDOW_MINIMIZED) return nullptr;
+    surface_.renderer()->beginFrame();
+    return surface_.renderer();
 }
 
 void WindowHost::present() {
-    renderer_->endFrame();
-    if (renderer_->windowChanged().empty()) {
+    surface_.renderer()->endFrame();
+    if (surface_.renderer()->windowChanged().empty()) {
         // Nothing changed: the window goes on showing the last frame.
     } else if (!partialPresent_)
-        SDL_RenderPresent(sdlRenderer_);
-    else if (!partialPresent_->show(sdlRenderer_, renderer_->windowChanged()))
-        renderer_->windowLost();
+        SDL_RenderPresent(surface_.sdl());
+    else if (!partialPresent_->show(surface_.sdl(), surface_.renderer()->windowChanged()))
+        surface_.renderer()->windowLost();
     // The sound device opens once the first frame shows: a sound server can take longer than a frame to
     // answer, and the music that asked for it at launch starts then.
     if (SdlAudioPlayer* audio = std::exchange(audioToOpen_, nullptr)) audio->openDevice();
 }
 
 bool WindowHost::capture(const std::string& path, const std::function<void(Renderer&)>& draw) {
-    return renderer_->capturePng([&] { draw(*renderer_); }, path);
+    return surface_.renderer()->capturePng([&] { draw(*surface_.renderer()); }, path);
 }
 
 std::unique_ptr<AudioPlayer> WindowHost::createAudio() {
@@ -305,7 +254,7 @@ void WindowHost::openUrl(const std::string& url) {
 }
 
 std::string WindowHost::saveFolder() const {
-    return desktopSaveFolder();
+    return desktopSaveFolder(runConfig().saveFolderName);
 }
 
 } // namespace engine::sdl

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/host/Host.h"
+#include "engine/sdl/SdlTouches.h"
+#include "engine/sdl/SdlWindow.h"
 
 #include <SDL.h>
 #include <memory>
@@ -11,10 +13,10 @@ class PartialPresent;
 class SdlAudioPlayer;
 class SdlRenderer;
 
-/// The game in a desktop window through SDL: a resizable 1096 x 640 window (F11 toggles full screen) drawn
-/// with vsync (where OpenGL draws in software, only each frame's changes, shown without swapping), mouse and
-/// first finger as the touch, Escape and the Android back key as back, minimising as background, sound
-/// through SDL_mixer, links opened with the system.
+/// The game in a desktop window through SDL: a resizable window of the game's design size (F11 toggles full
+/// screen) drawn with vsync (where OpenGL draws in software, only each frame's changes, shown without
+/// swapping), mouse and first finger as the touch, Escape and the Android back key as back, minimising as
+/// background, sound through SDL_mixer, links opened with the system.
 class WindowHost : public Host {
 public:
     WindowHost();
@@ -36,24 +38,17 @@ public:
 
 private:
     void translate(const SDL_Event& event, std::vector<InputEvent>& events);
-    Vec2 windowToDesign(float x, float y) const;
     /// F11: full screen, or back to the window it was.
     void toggleFullScreen();
 
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* sdlRenderer_ = nullptr;
-    std::unique_ptr<SdlRenderer> renderer_;
+    SdlWindow surface_;
+    SdlTouches touches_;
     /// With OpenGL in software: frames shown a changed rectangle at a time instead of swapped whole.
     std::unique_ptr<PartialPresent> partialPresent_;
-    Size design_{1096, 640};
-    bool mouseDown_ = false;
-    bool fingerDown_ = false;
-    SDL_FingerID finger_ = 0;
+    Size design_;
     /// Full screen made by hand (no window manager to grant it), and the window to go back to.
     bool fillingDisplay_ = false;
-    SDL_Rect windowed_{0, 0, 1096, 640};
-    /// Where the touch in progress was last seen, for cancelling it.
-    Vec2 touchAt_;
+    SDL_Rect windowed_{};
     /// The sound made for this run, until its device opens after the first frame (the run's services own it).
     SdlAudioPlayer* audioToOpen_ = nullptr;
 };

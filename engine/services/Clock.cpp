@@ -5,11 +5,16 @@
 namespace engine {
 
 namespace {
-std::optional<Date> fixedDate;
+std::optional<Date> processDay;
+std::optional<Date>* fixedDate = &processDay;
+} // namespace
+
+void useFixedDay(std::optional<Date>* day) {
+    fixedDate = day ? day : &processDay;
 }
 
 Date today() {
-    if (fixedDate) return *fixedDate;
+    if (*fixedDate) return **fixedDate;
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -17,7 +22,7 @@ Date today() {
 }
 
 void setToday(std::optional<Date> date) {
-    fixedDate = date;
+    *fixedDate = date;
 }
 
 } // namespace engine

@@ -16,5 +16,7 @@ struct Date {
 Date today();
 /// Fixes the day `today()` returns; nothing goes back to the local date.
 void setToday(std::optional<Date> date);
+/// Where the current run keeps the day it was given (Run); null: the process's own.
+void useFixedDay(std::optional<Date>* day);
 
 } // namespace engine

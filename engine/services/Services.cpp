@@ -72,13 +72,15 @@ public:
     }
 };
 
-struct Installed {
+} // namespace
+
+struct Services::State {
     TracedAudio audio;
     TracedStore store;
     TracedPlatform platform;
     std::unique_ptr<Resources> resources;
     Random random;
-    Installed() {
+    State() {
         audio.inner = std::make_unique<RecordingAudioPlayer>();
         store.inner = std::make_unique<MemoryKeyValueStore>();
         platform.inner = std::make_unique<RecordingPlatform>();
@@ -86,13 +88,27 @@ struct Installed {
     }
 };
 
-// Never destroyed: scenes torn down at process exit may still play, stop or save through the services.
-Installed& installed() {
-    static Installed* s = new Installed;
-    return *s;
+namespace {
+
+Services::State* current = nullptr;
+
+// The process's own is never destroyed: scenes torn down at process exit may still play, stop or save
+// through the services.
+Services::State& installed() {
+    if (current) return *current;
+    static auto* own = new Services::State;
+    return *own;
 }
 
 } // namespace
+
+Services::StatePtr Services::makeState() {
+    return StatePtr(new State, [](State* s) { delete s; });
+}
+
+void Services::useState(State* state) {
+    current = state;
+}
 
 AudioPlayer& Services::audio() {
     return installed().audio;

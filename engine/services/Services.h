@@ -28,6 +28,14 @@ public:
     /// Back to the defaults: silent audio, memory store, a desktop platform that records, resources from
     /// the FURBELLIA_ASSETS_DIR folder given at build time, random numbers from seed 1.
     static void reset();
+
+    /// One run's services, at those defaults when made. Each run of the engine owns one and makes it the
+    /// one these calls use while the run is current (Run); outside any run they use the process's own.
+    struct State;
+    using StatePtr = std::unique_ptr<State, void (*)(State*)>;
+    static StatePtr makeState();
+    /// Null: the process's own.
+    static void useState(State* state);
 };
 
 } // namespace engine

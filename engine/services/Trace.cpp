@@ -8,17 +8,22 @@
 
 namespace engine {
 
-namespace {
-struct TraceState {
+struct Trace::State {
     std::unique_ptr<std::ofstream> file;
     std::ostream* out = nullptr;
     double time = 0;
     bool failed = false;
 };
-// Never destroyed, so events from teardown at exit still find it (every line is flushed as written).
-TraceState& state() {
-    static TraceState* s = new TraceState;
-    return *s;
+
+namespace {
+Trace::State* current = nullptr;
+
+// The process's own is never destroyed, so events from teardown at exit still find it (every line is flushed
+// as written).
+Trace::State& state() {
+    if (current) return *current;
+    static Trace::State* own = new Trace::State;
+    return *own;
 }
 
 void writeNumber(std::ostream& out, double v) {
@@ -37,6 +42,14 @@ void writeHead(std::ostream& out, std::string_view ev) {
     out << "{\"t\":" << t << ",\"ev\":" << Trace::quote(ev);
 }
 } // namespace
+
+Trace::StatePtr Trace::makeState() {
+    return StatePtr(new State, [](State* s) { delete s; });
+}
+
+void Trace::useState(State* state) {
+    current = state;
+}
 
 bool Trace::open(const std::string& path) {
     close();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -36,6 +37,15 @@ public:
     /// The virtual time stamped on events; the director sets it every frame.
     static void setTime(double seconds);
     static double time();
+
+    /// One run's trace: its output, its time and whether a line failed. Each run of the engine owns one and
+    /// makes it the one these calls use while the run is current (Run); outside any run they use the
+    /// process's own.
+    struct State;
+    using StatePtr = std::unique_ptr<State, void (*)(State*)>;
+    static StatePtr makeState();
+    /// Null: the process's own.
+    static void useState(State* state);
 };
 
 } // namespace engine

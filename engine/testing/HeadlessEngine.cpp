@@ -1,11 +1,12 @@
 #include "engine/testing/HeadlessEngine.h"
 
 #include "engine/actions/Action.h"
-#include "engine/runtime/RunState.h"
+#include "engine/host/FrameLoop.h"
 #include "engine/scene/NodeReport.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/Services.h"
 #include "engine/services/Trace.h"
+#include "engine/testing/TestHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,11 +22,26 @@ struct HeadlessEngine::Impl {
     RecordingPlatform* platform = nullptr;
     mutable std::vector<Sound> sounds;
     mutable std::vector<JavaCall> java;
-    // Last, so the run is torn down while the trace's stream still exists.
-    RunState run;
+    TestHost host;
+    // Last, so the run is torn down while the host and the trace's stream still exist.
+    FrameLoop loop;
+    explicit Impl(RunConfig config) : loop(host, std::move(config), {}, {}) {}
 };
 
-HeadlessEngine::HeadlessEngine() : impl_(std::make_unique<Impl>()) {
+namespace {
+/// The design size the tests are written to: the game's, which its build gives (the game's own tests check
+/// that it is the one the game runs with).
+RunConfig testConfig() {
+    RunConfig config;
+    config.designSize = {FURBELLIA_TEST_DESIGN_WIDTH, FURBELLIA_TEST_DESIGN_HEIGHT};
+    config.windowTitle = "test";
+    return config;
+}
+} // namespace
+
+HeadlessEngine::HeadlessEngine() : HeadlessEngine(testConfig()) {}
+
+HeadlessEngine::HeadlessEngine(RunConfig config) : impl_(std::make_unique<Impl>(std::move(config))) {
     auto store = std::make_unique<MemoryKeyValueStore>();
     auto audio = std::make_unique<RecordingAudioPlayer>();
     auto platform = std::make_unique<RecordingPlatform>();
@@ -38,21 +54,32 @@ HeadlessEngine::HeadlessEngine() : impl_(std::make_unique<Impl>()) {
     Services::setResources(std::make_unique<FileResources>(FURBELLIA_ASSETS_DIR));
     Trace::openStream(&impl_->trace);
     Director::getInstance()->setAnimationInterval(1.0 / 60.0);
+    impl_->loop.startWithoutLaunch();
 }
 
 HeadlessEngine::~HeadlessEngine() = default;
+
+void HeadlessEngine::use() {
+    impl_->loop.run().makeCurrent();
+}
+
+Director& HeadlessEngine::director() {
+    use();
+    return impl_->loop.run().director();
+}
 
 void HeadlessEngine::runScene(std::unique_ptr<Scene> scene) {
     director().runWithScene(std::move(scene));
 }
 
 double HeadlessEngine::frame() const {
-    return Director::getInstance()->getAnimationInterval();
+    return impl_->loop.run().director().getAnimationInterval();
 }
 
 void HeadlessEngine::advanceFrames(int frames) {
+    // A turn of the frame loop each, as the window and the page step the game.
     for (int i = 0; i < frames; ++i)
-        director().mainLoop();
+        impl_->loop.stepOnce();
 }
 
 void HeadlessEngine::advance(double seconds) {
@@ -67,7 +94,7 @@ void HeadlessEngine::advanceTo(double t) {
 }
 
 double HeadlessEngine::now() const {
-    return Director::getInstance()->getTotalTime();
+    return impl_->loop.run().director().getTotalTime();
 }
 
 void HeadlessEngine::touchDown(float x, float y, int id) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/runtime/Director.h"
+#include "engine/runtime/RunConfig.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Recording.h"
 #include "engine/testing/RecordingRenderer.h"
@@ -14,10 +15,11 @@ namespace engine {
 
 class Sprite;
 
-/// A whole engine without window or sound for tests: a run of its own (fresh director, clock, screens; see
-/// RunState), memory store, recording audio and platform, resources from the assets folder, and a trace
-/// captured in memory. Time advances in 1/60 s
-/// frames.
+/// A whole engine without window or sound for tests: a frame loop over the null platform (TestHost) with a
+/// run of its own (fresh director, clock, screens; see Run), so it steps the game as the window and the page
+/// do; memory store, recording audio and platform, resources from the assets folder, and a trace captured
+/// in memory. Time advances in 1/60 s frames. Several may live at once: each call makes its engine's run the
+/// current one (so the engine's calls that name no run, in the game's code and in the test's, reach it).
 ///
 ///     engine::HeadlessEngine engine;
 ///     engine.runScene(Scene_Home::createScene());
@@ -26,7 +28,9 @@ class Sprite;
 ///     EXPECT_EQ(engine.countPlays("m_click.mp3"), 1);
 class HeadlessEngine {
 public:
+    /// A run of the game's design size (the build's), or of `config`.
     HeadlessEngine();
+    explicit HeadlessEngine(RunConfig config);
     ~HeadlessEngine();
     HeadlessEngine(const HeadlessEngine&) = delete;
     HeadlessEngine& operator=(const HeadlessEngine&) = delete;
@@ -92,8 +96,12 @@ public:
     /// Names of the scenes the trace saw run, replace, push or pop to, in order.
     std::vector<std::string> sceneHistory() const;
 
-    Director& director() { return *Director::getInstance(); }
+    /// This engine's director; makes its run the current one.
+    Director& director();
     Scene* scene() { return director().getRunningScene(); }
+    /// Makes this engine's run the current one (for a test that makes scenes or sets services itself while
+    /// another engine exists).
+    void use();
     /// The first node of the running scene (depth first) with this name, else null.
     Node* findByName(const std::string& name);
     /// Every node of the running scene with this name, in drawing order.

@@ -55,10 +55,10 @@ bool BrowserHost::open(std::string& error) {
         error = std::string("no video in this browser (") + SDL_GetError() + ")";
         return false;
     }
+    design_ = runConfig().designSize;
     if (!makeWindow(error)) return false;
     // No vsync asked: the browser calls once a display frame anyway (and SDL would reset the page's timing).
-    sdlRenderer_ = sdl::createRenderer(window_, false, false);
-    if (!sdlRenderer_) {
+    if (!surface_.createRenderer(false, false)) {
         error = std::string("no renderer (") + SDL_GetError() + ")";
         return false;
     }
@@ -68,12 +68,12 @@ bool BrowserHost::open(std::string& error) {
 bool BrowserHost::makeWindow(std::string& error) {
     // The page's style sizes the canvas to the whole page; SDL follows that size and, with high DPI
     // allowed, gives it a backing store of as many pixels as the device has there.
-    double cssW = 1096, cssH = 640;
+    double cssW = design_.width, cssH = design_.height;
     emscripten_get_element_css_size("#canvas", &cssW, &cssH);
-    window_ = SDL_CreateWindow("Furbellia", 0, 0, std::max(1, static_cast<int>(cssW)),
-                               std::max(1, static_cast<int>(cssH)),
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window_) {
+    const Size canvas(static_cast<float>(std::max(1, static_cast<int>(cssW))),
+                      static_cast<float>(std::max(1, static_cast<int>(cssH))));
+    if (!surface_.createWindow(runConfig().windowTitle, 0, 0, canvas,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI)) {
         error = std::string("no canvas to draw on (") + SDL_GetError() + ")";
         return false;
     }
@@ -81,7 +81,7 @@ bool BrowserHost::makeWindow(std::string& error) {
 }
 
 Size BrowserHost::frameSize() const {
-    return sdl::windowSize(window_);
+    return sdl::windowSize(surface_.window());
 }
 
 void BrowserHost::createSurface(Size designSize) {
@@ -101,29 +101,25 @@ void BrowserHost::createSurface(Size designSize) {
 }
 
 void BrowserHost::makeRenderer() {
-    renderer_ = std::make_unique<sdl::SdlRenderer>(sdlRenderer_, design_);
+    sdl::SdlRenderer& renderer = surface_.createSurface(design_);
     // A display frame whose steps changed nothing on the screen makes no WebGL call: the canvas keeps
     // showing the last frame.
-    renderer_->setUnchangedSkipped(true);
+    renderer.setUnchangedSkipped(true);
     // A picture ahead (a pressed button, the next screen's) whose file is still coming loads when drawn: the
     // game waits for its pack before any screen that draws it.
-    renderer_->setNotYetThere(&stillComing);
+    renderer.setNotYetThere(&stillComing);
 }
 
 void BrowserHost::contextLost() {
-    if (contextLost_ || !sdlRenderer_) return;
+    if (contextLost_ || !surface_.sdl()) return;
     contextLost_ = true;
     log("render", "the browser took the WebGL context away; the game goes on and is drawn again when it "
                   "gives it back");
     cancelTouch();
-    // The textures and the renderer go now: a lost context ignores every call made on it.
-    renderer_.reset();
-    SDL_DestroyRenderer(sdlRenderer_);
-    sdlRenderer_ = nullptr;
-    // Deleting the GL context also dropped every handler emscripten had on the canvas, SDL's input among
-    // them: a window made again registers them anew, so touches go on playing while nothing is drawn.
-    SDL_DestroyWindow(window_);
-    window_ = nullptr;
+    // The textures and the renderer go now: a lost context ignores every call made on it. Deleting the GL
+    // context also dropped every handler emscripten had on the canvas, SDL's input among them: a window
+    // made again registers them anew, so touches go on playing while nothing is drawn.
+    surface_.close();
     std::string error;
     if (!makeWindow(error)) log("render", error);
 }
@@ -131,12 +127,11 @@ void BrowserHost::contextLost() {
 bool BrowserHost::contextRestored() {
     if (!contextLost_) return true;
     std::string error;
-    if (!window_ && !makeWindow(error)) {
+    if (!surface_.window() && !makeWindow(error)) {
         log("render", error);
         return false;
     }
-    sdlRenderer_ = sdl::createRenderer(window_, false, false);
-    if (!sdlRenderer_) {
+    if (!surface_.createRenderer(false, false)) {
         log("render", std::string("no renderer on the context given back (") + SDL_GetError() + ")");
         return false;
     }
@@ -181,10 +176,8 @@ void BrowserHost::portrait(bool upright) {
 }
 
 void BrowserHost::cancelTouch() {
-    if (!mouseDown_ && !fingerDown_) return;
     // A touch still down is never heard going up: cancelled, as a phone does.
-    mouseDown_ = fingerDown_ = false;
-    queued_.push_back({InputEvent::Kind::TouchCancel, touchAt_});
+    touches_.cancel(queued_);
 }
 
 void BrowserHost::setAway(bool away) {
@@ -196,7 +189,7 @@ void BrowserHost::setAway(bool away) {
     pauseSound(away);
     if (!away) {
         queued_.push_back({K::Exposed, {}});
-        if (renderer_) renderer_->windowLost();
+        if (surface_.renderer()) surface_.renderer()->windowLost();
     }
     // The time away is not played through.
     lastNow_ = -1;
@@ -253,59 +246,17 @@ void BrowserHost::noteWaiting() {
     EM_ASM({ Module.furbelliaWaiting&& Module.furbelliaWaiting($0); }, waiting);
 }
 
-Vec2 BrowserHost::toDesign(float x01, float y01) const {
-    return {x01 * design_.width, design_.height - y01 * design_.height};
-}
-
 void BrowserHost::translate(const SDL_Event& e, std::vector<InputEvent>& events) {
     using K = InputEvent::Kind;
-    auto touch = [&](K kind, Vec2 p) {
-        touchAt_ = p;
-        events.push_back({kind, p});
-    };
-    int w = 1, h = 1;
-    SDL_GetWindowSize(window_, &w, &h);
-    auto mouse = [&](int x, int y) {
-        return toDesign(static_cast<float>(x) / std::max(1, w), static_cast<float>(y) / std::max(1, h));
-    };
+    if (touches_.translate(e, surface_.window(), design_, events)) return;
     switch (e.type) {
-    case SDL_MOUSEBUTTONDOWN:
-        // A touch screen's fingers come as finger events; SDL's copies of them as mouse events are left out.
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseDown_ ||
-            fingerDown_)
-            break;
-        mouseDown_ = true;
-        touch(K::TouchDown, mouse(e.button.x, e.button.y));
-        break;
-    case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-        touch(K::TouchMove, mouse(e.motion.x, e.motion.y));
-        break;
-    case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
-        mouseDown_ = false;
-        touch(K::TouchUp, mouse(e.button.x, e.button.y));
-        break;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-        Vec2 p = toDesign(e.tfinger.x, e.tfinger.y);
-        if (e.type == SDL_FINGERDOWN) {
-            if (fingerDown_ || mouseDown_) break; // only the first finger plays
-            fingerDown_ = true;
-            finger_ = e.tfinger.fingerId;
-            touch(K::TouchDown, p);
-        } else if (fingerDown_ && e.tfinger.fingerId == finger_) {
-            if (e.type == SDL_FINGERUP) fingerDown_ = false;
-            touch(e.type == SDL_FINGERUP ? K::TouchUp : K::TouchMove, p);
-        }
-        break;
-    }
     case SDL_WINDOWEVENT:
         // A canvas given a new size (or shown again) starts empty: the next frame is drawn whole.
-        if (renderer_) renderer_->windowLost();
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-            events.push_back({K::Resized, {static_cast<float>(w), static_cast<float>(h)}});
+        if (surface_.renderer()) surface_.renderer()->windowLost();
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            Size size = sdl::windowSize(surface_.window());
+            events.push_back({K::Resized, {size.width, size.height}});
+        }
         events.push_back({K::Exposed, {}});
         break;
     default:
@@ -315,19 +266,19 @@ void BrowserHost::translate(const SDL_Event& e, std::vector<InputEvent>& events)
 
 Renderer* BrowserHost::beginFrame() {
     // Standing still for assets, the canvas keeps the last frame: the pictures a new one needs may not be in.
-    if (away_ || contextLost_ || assetWait_ == AssetWait::Everything || !renderer_) return nullptr;
-    renderer_->beginFrame();
-    return renderer_.get();
+    if (away_ || contextLost_ || assetWait_ == AssetWait::Everything || !surface_.renderer()) return nullptr;
+    surface_.renderer()->beginFrame();
+    return surface_.renderer();
 }
 
 void BrowserHost::present() {
-    if (!renderer_ || !sdlRenderer_) return;
-    renderer_->endFrame();
-    if (!renderer_->windowChanged().empty()) SDL_RenderPresent(sdlRenderer_);
+    if (!surface_.renderer() || !surface_.sdl()) return;
+    surface_.renderer()->endFrame();
+    if (!surface_.renderer()->windowChanged().empty()) SDL_RenderPresent(surface_.sdl());
 }
 
 bool BrowserHost::capture(const std::string& path, const std::function<void(Renderer&)>& draw) {
-    return renderer_ && renderer_->capturePng([&] { draw(*renderer_); }, path);
+    return surface_.renderer() && surface_.renderer()->capturePng([&] { draw(*surface_.renderer()); }, path);
 }
 
 std::unique_ptr<AudioPlayer> BrowserHost::createAudio() {
@@ -377,11 +328,7 @@ std::unique_ptr<KeyValueStore> BrowserHost::keepDurable(std::unique_ptr<KeyValue
 }
 
 void BrowserHost::close() {
-    renderer_.reset();
-    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
-    if (window_) SDL_DestroyWindow(window_);
-    sdlRenderer_ = nullptr;
-    window_ = nullptr;
+    surface_.close();
     sdl::quitSdl();
 }
 

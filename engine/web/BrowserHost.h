@@ -1,15 +1,13 @@
 #pragma once
 
 #include "engine/host/Host.h"
+#include "engine/sdl/SdlTouches.h"
+#include "engine/sdl/SdlWindow.h"
 
 #include <SDL.h>
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-namespace engine::sdl {
-class SdlRenderer;
-}
 
 namespace engine::web {
 
@@ -87,16 +85,14 @@ private:
     void setAway(bool away);
     void cancelTouch();
     void translate(const SDL_Event& event, std::vector<InputEvent>& events);
-    Vec2 toDesign(float x01, float y01) const;
     /// Stops the sound output while the tab is hidden and lets it go on when shown.
     void pauseSound(bool paused);
     /// Tells the page when the game starts or stops standing still for assets (it shows the bar then).
     void noteWaiting();
 
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* sdlRenderer_ = nullptr;
-    std::unique_ptr<sdl::SdlRenderer> renderer_;
-    Size design_{1096, 640};
+    sdl::SdlWindow surface_;
+    sdl::SdlTouches touches_;
+    Size design_;
     std::vector<InputEvent> queued_;
     AssetWait assetWait_ = AssetWait::Nothing;
     /// The run's sound, while it lasts.
@@ -113,11 +109,6 @@ private:
     bool away_ = false;
     bool contextLost_ = false;
     bool surfaceMade_ = false;
-    bool mouseDown_ = false;
-    bool fingerDown_ = false;
-    SDL_FingerID finger_ = 0;
-    /// Where the touch in progress was last seen, for cancelling it.
-    Vec2 touchAt_;
 };
 
 } // namespace engine::web

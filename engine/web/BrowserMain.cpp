@@ -2,6 +2,7 @@
 
 #include "engine/automation/Options.h"
 #include "engine/automation/Script.h"
+#include "engine/automation/ScriptCommands.h"
 #include "engine/host/FrameLoop.h"
 #include "engine/services/Services.h"
 #include "engine/services/Trace.h"
@@ -79,7 +80,8 @@ void turn() {
 
 } // namespace
 
-void runInBrowser(std::function<void()> createApplication, std::function<void()> releaseApplication) {
+void runInBrowser(const RunConfig& config, std::function<void()> createApplication,
+                  std::function<void()> releaseApplication) {
     static Page instance;
     page = &instance;
     instance.releaseApplication = std::move(releaseApplication);
@@ -93,7 +95,8 @@ void runInBrowser(std::function<void()> createApplication, std::function<void()>
     // logged either way, so any game replays with the runner's --seed).
     double seed = EM_ASM_DOUBLE({ return Module.furbelliaSeed >= 0 ? Module.furbelliaSeed : -1; });
     if (seed >= 0) options.seed = static_cast<std::uint64_t>(seed);
-    instance.loop = std::make_unique<FrameLoop>(instance.host, std::move(options), automation::Script{});
+    instance.loop =
+        std::make_unique<FrameLoop>(instance.host, config, std::move(options), automation::Script{});
     // After the loop is made (it starts the run's state afresh), before it starts (so the launch is traced).
     Trace::openStream(&instance.traceStream);
     if (instance.loop->start(createApplication) != 0) {
@@ -175,15 +178,11 @@ EMSCRIPTEN_KEEPALIVE const char* furbellia_parse_script(const char* text) {
         json = "{\"error\":" + engine::Trace::quote(error) + "}";
         return json.c_str();
     }
-    using K = engine::automation::ScriptStep::Kind;
-    static const char* const names[] = {"down",    "move", "up",         "cancel",     "key back",
-                                        "capture", "dump", "background", "foreground", "quit"};
-    static_assert(std::size(names) == static_cast<size_t>(K::Quit) + 1);
     std::ostringstream out;
     out << "{\"steps\":[";
     bool first = true;
     for (const auto& step : script->steps) {
-        out << (first ? "" : ",") << "[" << step.frame << ",\"" << names[static_cast<size_t>(step.kind)]
+        out << (first ? "" : ",") << "[" << step.frame << ",\"" << engine::automation::stepName(step.kind)
             << "\"," << step.point.x << "," << step.point.y << "," << engine::Trace::quote(step.file) << "]";
         first = false;
     }

@@ -14,7 +14,6 @@
 #include "engine/scene/Sprite.h"
 #include "engine/services/Services.h"
 #include "scenes/common/GrownUpGate.h"
-#include "scenes/menu/Scene_Selection.h"
 
 #include <string>
 
@@ -63,7 +62,7 @@ bool Scene_Home::init() {
     bonusSchedule = game::kBonusSchedule;
 
     game::BackgroundMusic::stop();
-    setPicturesAhead(Scene_Selection::pictures());
+    setPicturesAhead(game::picturesAhead(game::screen::kSelection));
     // The desktop has no accelerometer to switch off, and this screen takes no touches of its own.
     buildExitDialog();
     background = addChild(Sprite::create("sh_bg.jpg"), kZBackground);

@@ -8,7 +8,6 @@
 #include "engine/runtime/Director.h"
 #include "engine/scene/ProgressBar.h"
 #include "engine/scene/Sprite.h"
-#include "scenes/spa/Scene_Spa.h"
 
 #include <vector>
 
@@ -31,7 +30,7 @@ std::unique_ptr<Scene> Scene_Loading::createScene() {
 bool Scene_Loading::init() {
     privateMessage("cacheSlot1");
     privateMessage("loadSlotBT");
-    setPicturesAhead(Scene_Spa::pictures(game::readAnimal()));
+    setPicturesAhead(game::picturesAhead(game::screen::kSpa));
 
     background = addChild(Sprite::create("sl_bg.jpg"), 1);
     background->setPosition(game::kDesignCentre);

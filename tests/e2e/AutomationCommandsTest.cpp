@@ -20,7 +20,8 @@ std::pair<int, int> pngSize(const std::filesystem::path& file) {
 }
 
 TEST(Automation, AScriptUsingEveryCommandTracesWhatItDid) {
-    auto dir = e2e::makeRunDir();
+    const e2e::ScratchDir scratch;
+    const std::filesystem::path& dir = scratch.path();
     auto run = e2e::runGame({"--capture", dir.string()}, "# every command once\n"
                                                          "at 0.5 tap 100 100\n"
                                                          "at 1 down 548 320\n"
@@ -118,7 +119,7 @@ TEST(Automation, BadOptionsAndScriptLinesStopBeforeAnythingRuns) {
     e2e::ScratchDir home;
     auto window =
         e2e::runBinary({"--assets", "/no/such/assets", "--until", "1"},
-                       {"XDG_DATA_HOME=" + home.path.string(), "DISPLAY=:8765", "-u WAYLAND_DISPLAY"});
+                       {"XDG_DATA_HOME=" + home.path().string(), "DISPLAY=:8765", "-u WAYLAND_DISPLAY"});
     EXPECT_EQ(window.status, 2) << window.errors;
     EXPECT_NE(window.errors.find("no assets folder at '/no/such/assets'"), std::string::npos)
         << window.errors;
@@ -144,7 +145,8 @@ std::vector<std::string> documentedOptions() {
 }
 
 TEST(Automation, HelpListsTheDocumentedOptionsOneALineAndExitsBeforeAnythingRuns) {
-    auto dir = e2e::makeRunDir();
+    const e2e::ScratchDir scratch;
+    const std::filesystem::path& dir = scratch.path();
     auto trace = dir / "trace.jsonl";
     auto run = e2e::runBinary({"--headless", "--until", "100", "--trace", trace.string(), "--help"});
     EXPECT_EQ(run.status, 0) << run.errors;
@@ -160,7 +162,6 @@ TEST(Automation, HelpListsTheDocumentedOptionsOneALineAndExitsBeforeAnythingRuns
     auto documented = documentedOptions();
     ASSERT_FALSE(documented.empty()) << "no option table in docs/automation.md";
     EXPECT_EQ(listed, documented) << run.out;
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Automation, VersionPrintsTheVersionAlone) {
@@ -178,7 +179,8 @@ TEST(Automation, AnUnknownRendererIsLoggedOnceWithTheAcceptedNamesAndTheDefaultD
         bool logged;
     };
     for (const Case& c : {Case{"vulkan-ish", true}, Case{"software", false}}) {
-        auto dir = e2e::makeRunDir();
+        const e2e::ScratchDir scratch;
+        const std::filesystem::path& dir = scratch.path();
         setenv("FURBELLIA_RENDERER", c.renderer, 1);
         auto run = e2e::runGame({"--capture", dir.string(), "--until", "0.5"}, "");
         unsetenv("FURBELLIA_RENDERER");
@@ -192,7 +194,6 @@ TEST(Automation, AnUnknownRendererIsLoggedOnceWithTheAcceptedNamesAndTheDefaultD
                 EXPECT_NE(lines[0].find(name), std::string::npos) << name << " not named in: " << lines[0];
         }
         EXPECT_EQ(pngSize(dir / "end.png"), std::make_pair(1096, 640)) << c.renderer;
-        std::filesystem::remove_all(dir);
     }
 }
 

@@ -46,9 +46,9 @@ size_t countMissing(const RunOutcome& run) {
 } // namespace
 
 TEST(DefaultAssets, TheBuildFoldersBinaryFindsTheSourceTreesAssetsFromAnyFolder) {
-    fs::path dir = e2e::makeRunDir();
+    const e2e::ScratchDir scratch;
+    const std::filesystem::path& dir = scratch.path();
     RunOutcome run = runFrom(dir, "");
-    fs::remove_all(dir);
     ASSERT_EQ(run.status, 0);
     ASSERT_TRUE(run.endPicture);
     EXPECT_EQ(countMissing(run), 0u);
@@ -59,10 +59,10 @@ TEST(DefaultAssets, TheBuildFoldersBinaryFindsTheSourceTreesAssetsFromAnyFolder)
 }
 
 TEST(DefaultAssets, TheAssetsOptionOverridesTheDefault) {
-    fs::path dir = e2e::makeRunDir();
+    const e2e::ScratchDir scratch;
+    const std::filesystem::path& dir = scratch.path();
     fs::create_directories(dir / "empty");
     RunOutcome run = runFrom(dir, " --assets empty");
-    fs::remove_all(dir);
     EXPECT_EQ(run.status, 0);
     // Every picture of the home screen is looked for in the empty folder, none in the source tree.
     EXPECT_GT(countMissing(run), 5u);

@@ -99,7 +99,7 @@ TEST(StoreFaults, GarbageOrTruncatedFileIsMovedAsideOnceAndTheGameSavesAfresh) {
                           Case{"cut mid-table", 6000}}) {
         SCOPED_TRACE(c.name);
         ScratchDir scratch;
-        const auto& dir = scratch.path;
+        const auto& dir = scratch.path();
         std::string path = (dir / "store.sqlite").string();
         if (c.keepBytes == 0) {
             std::mt19937 rng(7);
@@ -130,7 +130,7 @@ TEST(StoreFaults, GarbageOrTruncatedFileIsMovedAsideOnceAndTheGameSavesAfresh) {
 TEST(StoreFaults, AStoreWhoseTableTheGameDidNotMakeIsKeptAsideAndRebuiltWithTheCoinsSavedAsText) {
     // Made by another program: the balance and a bought item saved as text.
     ScratchDir scratch;
-    const std::string path = (scratch.path / "store.sqlite").string();
+    const std::string path = (scratch.path() / "store.sqlite").string();
     auto sql = [&](const std::string& file, const std::string& statement) {
         sqlite3* db = nullptr;
         std::string out;
@@ -169,7 +169,7 @@ TEST(StoreFaults, AStoreWhoseTableTheGameDidNotMakeIsKeptAsideAndRebuiltWithTheC
 
 TEST(StoreFaults, AStoreThatCannotBeOpenedLeavesTheGameRunningInMemoryAndSaysSoOnce) {
     ScratchDir scratch;
-    const auto& dir = scratch.path;
+    const auto& dir = scratch.path();
     std::ofstream(dir / "a-file") << "not a folder";
     for (std::string path :
          {std::string("/proc/furbellia/store.sqlite"), (dir / "a-file/sub/store.sqlite").string()}) {
@@ -185,7 +185,7 @@ TEST(StoreFaults, AStoreThatCannotBeOpenedLeavesTheGameRunningInMemoryAndSaysSoO
 
 TEST(StoreFaults, AStoreInAFolderThatDoesNotExistYetIsCreatedThere) {
     ScratchDir scratch;
-    std::string path = (scratch.path / "not/there/yet/store.sqlite").string();
+    std::string path = (scratch.path() / "not/there/yet/store.sqlite").string();
     auto run = e2e::runGame({"--start", "Scene_DailyBonus", "--until", "3"}, kCollectBonus, path);
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_TRUE(storeLogs(run).empty());
@@ -238,7 +238,7 @@ TEST(StoreFaults, AStoreTheGameCannotWriteOrThatHasTwoNamesIsPlayedInMemoryFromI
             continue;
         }
         ScratchDir scratch, traces;
-        const fs::path dir = scratch.path / "save";
+        const fs::path dir = scratch.path() / "save";
         fs::create_directory(dir);
         const std::string path = (dir / "store.sqlite").string();
         makeSavedStore(path);
@@ -248,23 +248,23 @@ TEST(StoreFaults, AStoreTheGameCannotWriteOrThatHasTwoNamesIsPlayedInMemoryFromI
             ASSERT_EQ(chown(path.c_str(), user, user), 0);
             ASSERT_EQ(chown(dir.c_str(), user, user), 0);
         }
-        chmod(scratch.path.c_str(), 0755);
+        chmod(scratch.path().c_str(), 0755);
         chmod(path.c_str(), c.file);
         chmod(dir.c_str(), c.folder);
         const auto before = folderContents(dir);
-        chmod(traces.path.c_str(), 0777);
-        std::ofstream(traces.path / "script.txt") << kCollectBonus;
+        chmod(traces.path().c_str(), 0777);
+        std::ofstream(traces.path() / "script.txt") << kCollectBonus;
         std::string command = asUser + e2e::shellQuote(FURBELLIA_BINARY) + " --headless --assets " +
                               e2e::shellQuote(kAssets) + " --store " + e2e::shellQuote(path) +
                               " --start Scene_DailyBonus --until 3 --script " +
-                              e2e::shellQuote((traces.path / "script.txt").string()) + " --trace " +
-                              e2e::shellQuote((traces.path / "trace.jsonl").string()) + " >/dev/null 2>&1";
+                              e2e::shellQuote((traces.path() / "script.txt").string()) + " --trace " +
+                              e2e::shellQuote((traces.path() / "trace.jsonl").string()) + " >/dev/null 2>&1";
         int raw = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(raw));
         EXPECT_EQ(WEXITSTATUS(raw), 0);
         std::vector<std::string> logs;
         long paidBalance = -1;
-        for (const auto& e : completeTraceLines(traces.path / "trace.jsonl")) {
+        for (const auto& e : completeTraceLines(traces.path() / "trace.jsonl")) {
             if (e.ev == "log" && e.str("tag") == "store") logs.push_back(e.str("text"));
             if (e.ev == "store" && e.str("key") == "coin") paidBalance = static_cast<long>(e.num("value"));
         }
@@ -299,7 +299,7 @@ TEST(StoreFaults, ASecondCopyOfTheGamePlaysInMemoryAndTheFirstKeepsTheStoreUntil
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchDir scratch;
-        const fs::path& dir = scratch.path;
+        const fs::path& dir = scratch.path();
         fs::create_symlink("store.sqlite", dir / "link.sqlite");
         fs::create_directory_symlink(".", dir / "linked");
         const std::string path = (dir / c.first).string(), traceA = (dir / "first.jsonl").string();
@@ -380,7 +380,7 @@ TEST(StoreFaults, AStoreThatIsNoFileNeitherHangsNorBreaksTheGameWhichPlaysInMemo
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchDir scratch;
-        const std::string path = (scratch.path / "store.sqlite").string();
+        const std::string path = (scratch.path() / "store.sqlite").string();
         c.make(path);
         auto run = e2e::runGame({"--start", "Scene_DailyBonus", "--until", "3"}, kCollectBonus, path);
         ASSERT_EQ(run.status, 0) << run.errors;
@@ -426,7 +426,7 @@ TEST(KilledDuringPlay, TheReopenedStoreHoldsEveryValueWrittenBeforeTheKill) {
     const int kills = 50;
     const double seconds = 150;
     ScratchDir scratch;
-    const auto& dir = scratch.path;
+    const auto& dir = scratch.path();
     const std::string store = (dir / "store.sqlite").string(), trace = (dir / "trace.jsonl").string(),
                       script = (dir / "play.txt").string();
     auto args = [&](int run) {
@@ -621,7 +621,7 @@ TEST(KilledDuringPlay, AtEveryQuietMomentTheMainStoreFileAloneHoldsWhatWasSaved)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchDir scratch;
-        const fs::path& dir = scratch.path;
+        const fs::path& dir = scratch.path();
         const std::string store = (dir / "store.sqlite").string(), trace = (dir / "trace.jsonl").string();
         std::ofstream(dir / "play.txt") << c.script;
         std::vector<std::string> args = {
@@ -674,7 +674,7 @@ TEST(AssetFaults, WithAnEmptyAssetFolderEveryScreenRunsAndNamesEachMissingFileOn
         {"Reward_Video", {}},
     };
     ScratchDir scratch;
-    auto empty = scratch.path / "no-assets-here";
+    auto empty = scratch.path() / "no-assets-here";
     fs::create_directory(empty);
     for (const auto& [scene, files] : uses) {
         SCOPED_TRACE(scene);
@@ -696,7 +696,7 @@ TEST(AssetFaults, WithAnEmptyAssetFolderEveryScreenRunsAndNamesEachMissingFileOn
 TEST(AssetFaults, SingleMissingOrBrokenFilesAreNamedAndTheRoundGoesOn) {
     // An assets folder with every file but a few, and two files that are not what their names say.
     ScratchDir scratch;
-    auto dir = scratch.path / "assets";
+    auto dir = scratch.path() / "assets";
     fs::create_directories(dir);
     const std::set<std::string> removed = {"sspa_leaf.png", "sd_chr_1_eyes_close.png", "m_sparking.mp3",
                                            "sd_bell_1_1.png"};
@@ -732,7 +732,7 @@ TEST(AssetFaults, SingleMissingOrBrokenFilesAreNamedAndTheRoundGoesOn) {
 
 TEST(AssetFaults, AssetsThatAreNoFilesOrTooLargeAreNamedWithTheReasonAndNeitherHangNorBreakTheRound) {
     ScratchDir scratch;
-    auto dir = scratch.path / "assets";
+    auto dir = scratch.path() / "assets";
     fs::create_directories(dir);
     struct Case {
         const char* file;

@@ -19,13 +19,7 @@ namespace fs = std::filesystem;
 
 const std::string kAssets = std::string(FURBELLIA_SOURCE_DIR) + "/assets";
 
-struct ScratchDir {
-    fs::path path = e2e::makeRunDir();
-    ~ScratchDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using e2e::ScratchDir;
 
 std::string bytesOf(const fs::path& p) {
     std::stringstream s;
@@ -110,7 +104,7 @@ TEST(RunOutputs, AnOutputReachingTheSavedGameTheScriptOrAnotherOutputIsRefusedBe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchDir scratch;
-        const std::string dir = fs::canonical(scratch.path).string(), store = dir + "/store.sqlite",
+        const std::string dir = fs::canonical(scratch.path()).string(), store = dir + "/store.sqlite",
                           script = dir + "/play.txt";
         auto spelled = [&](std::string text) {
             for (const auto& [word, file] :
@@ -153,7 +147,7 @@ TEST(RunOutputs, AReplayOnACopyInMemoryNeverCapturesOverTheStoreFileThroughALink
     // A recording names its saved values, so the replay plays on a copy in memory, while --store names the
     // child's save: a capture reaching that file through a link must not turn it into a picture.
     ScratchDir scratch;
-    const fs::path dir = scratch.path;
+    const fs::path dir = scratch.path();
     const std::string store = (dir / "store.sqlite").string();
     auto made = e2e::runGame({"--set", "coin=120", "--until", "0.1"}, "", store);
     ASSERT_EQ(made.status, 0) << made.errors;
@@ -180,8 +174,8 @@ TEST(RunOutputs, AHeadlessRunNeverWritesAnOutputOverTheWindowsRealSave) {
     ScratchDir scratch;
     const char* was = std::getenv("XDG_DATA_HOME");
     const std::string before = was ? was : "";
-    setenv("XDG_DATA_HOME", scratch.path.c_str(), 1);
-    const std::string save = (scratch.path / "furbellia" / "furbellia.sqlite").string();
+    setenv("XDG_DATA_HOME", scratch.path().c_str(), 1);
+    const std::string save = (scratch.path() / "furbellia" / "furbellia.sqlite").string();
     auto made = e2e::runGame({"--set", "coin=120", "--until", "0.1"}, "", save);
     ASSERT_EQ(made.status, 0) << made.errors;
     const std::string bytes = bytesOf(save);
@@ -202,9 +196,9 @@ TEST(RunOutputs, AHeadlessRunNeverWritesAnOutputOverTheWindowsRealSave) {
 
 TEST(RunOutputs, AStoreNamedLikeACaptureInTheCaptureFolderIsRefused) {
     ScratchDir scratch;
-    const std::string store = (scratch.path / "end.png").string();
+    const std::string store = (scratch.path() / "end.png").string();
     auto run = e2e::runBinary({"--headless", "--assets", kAssets, "--store", store, "--capture",
-                               scratch.path.string(), "--until", "1"});
+                               scratch.path().string(), "--until", "1"});
     EXPECT_EQ(run.status, 2) << run.errors;
     EXPECT_NE(run.errors.find("option --store: '" + store + "'"), std::string::npos) << run.errors;
     EXPECT_FALSE(fs::exists(store));
@@ -212,7 +206,7 @@ TEST(RunOutputs, AStoreNamedLikeACaptureInTheCaptureFolderIsRefused) {
 
 TEST(RunOutputs, OutputsThatCannotBeWrittenOrAScriptThatIsNoFileEndTheRunWithAFailure) {
     ScratchDir scratch;
-    const fs::path dir = scratch.path;
+    const fs::path dir = scratch.path();
     ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
     fs::create_directory(dir / "folder");
     fs::create_directory_symlink("loop", dir / "loop");

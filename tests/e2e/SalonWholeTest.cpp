@@ -43,9 +43,8 @@ TEST_P(SalonWholeRun, ReachesTheDressUpRoom) {
     const SalonRun& c = GetParam();
     const std::string script = readScript(c.animal);
     ASSERT_FALSE(script.empty());
-    const auto captures = std::filesystem::temp_directory_path() /
-                          ("furbellia-salon-captures-" + std::to_string(getpid())) / c.animal;
-    std::filesystem::create_directories(captures);
+    const e2e::ScratchDir scratch("salon-captures");
+    const std::filesystem::path& captures = scratch.path();
 
     auto run = e2e::runGame({"--start", "Scene_HairSalon", "--set", "spa=" + std::to_string(c.spa),
                              "--capture", captures.string(), "--until", "42"},

@@ -220,7 +220,8 @@ TEST(Soak, RandomPlayThroughEveryScreenKeepsTheRulesAndNeverCrashes) {
     const auto& parts = segments();
     const double share = total / static_cast<double>(parts.size());
     // The store carries over from part to part, as a device's does.
-    auto storeDir = e2e::makeRunDir();
+    const e2e::ScratchDir scratchDir("soak");
+    const std::filesystem::path& storeDir = scratchDir.path();
     std::string store = (storeDir / "soak.sqlite").string();
     Coverage coverage;
     double played = 0;
@@ -257,7 +258,6 @@ TEST(Soak, RandomPlayThroughEveryScreenKeepsTheRulesAndNeverCrashes) {
         }
     }
 
-    std::filesystem::remove_all(storeDir);
     std::printf("soak: %.0f s of virtual play in %d runs from seed %u\n", played, run, baseSeed);
     for (const auto& [change, n] : coverage.changes)
         std::printf("  %4d x %s\n", n, change.c_str());

@@ -1,4 +1,5 @@
 #include "engine/services/AssetsLocation.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +13,12 @@ namespace {
 
 /// A scratch folder holding an installed prefix, a moved copy of it, a build folder and a source tree.
 struct Layout {
-    fs::path root;
+    testsupport::ScratchDir scratch{"assets"};
+    const fs::path& root = scratch.path();
     Layout() {
-        std::string pattern = (fs::temp_directory_path() / "furbellia-assets-XXXXXX").string();
-        root = mkdtemp(pattern.data());
         for (const char* dir : {"usr/bin", "usr/share/furbellia/assets", "opt/moved/bin",
                                 "opt/moved/share/furbellia/assets", "src/build", "src/assets", "bare/bin"})
             fs::create_directories(root / dir);
-    }
-    ~Layout() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
     std::string at(const std::string& relative) const { return (root / relative).string(); }
 };

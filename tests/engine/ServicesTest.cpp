@@ -2,7 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/services/Trace.h"
-#include "tests/support/ProcessId.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +43,8 @@ TEST(Services, EveryCallIsTracedWithTheVirtualTime) {
 
 TEST(Resources, PictureSizesFromHeadersAndMissingFilesReportedOnce) {
     HeadlessEngine engine;
-    fs::path dir = fs::temp_directory_path() / ("furbellia-res-" + std::to_string(testsupport::processId()));
-    fs::create_directories(dir);
+    const testsupport::ScratchDir scratch("resources");
+    const fs::path& dir = scratch.path();
     auto write = [&](const std::string& name, const std::vector<unsigned char>& bytes) {
         std::ofstream(dir / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -73,5 +73,4 @@ TEST(Resources, PictureSizesFromHeadersAndMissingFilesReportedOnce) {
     EXPECT_NE(missing[0].find("broken.png"), std::string::npos);
     EXPECT_NE(missing[1].find("gone.png"), std::string::npos);
     EXPECT_NE(missing[2].find("gone.plist"), std::string::npos);
-    fs::remove_all(dir);
 }

@@ -1,7 +1,7 @@
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Trace.h"
 #include "tests/support/HeldStoreLock.h"
-#include "tests/support/ProcessId.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -22,20 +22,9 @@ namespace {
 
 class StoreTest : public ::testing::Test {
 protected:
-    fs::path dir;
-    std::string file;
-    void SetUp() override {
-        dir =
-            fs::temp_directory_path() / ("furbellia-store-" + std::to_string(testsupport::processId()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        file = (dir / "save" / "store.db").string();
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::permissions(dir, fs::perms::owner_all, ec);
-        fs::remove_all(dir, ec);
-    }
+    testsupport::ScratchDir scratch{"store"};
+    const fs::path& dir = scratch.path();
+    std::string file = (dir / "save" / "store.db").string();
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // Opens arbitrary bytes as the saved-game file: the store must start (moving a damaged file aside), read and
 // write, and never crash.
 #include "engine/services/KeyValueStore.h"
+#include "tests/support/ScratchDir.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -8,15 +9,9 @@
 #include <fstream>
 #include <limits>
 #include <string>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::filesystem::path dir = [] {
-        auto d =
-            std::filesystem::temp_directory_path() / ("furbellia-store-fuzz-" + std::to_string(getpid()));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
+    static const testsupport::ScratchDir dir("store-fuzz");
     std::filesystem::path file = dir / "save.sqlite";
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -31,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (store->getIntegerForKey("coin", 0) != (saved ? next : coins)) __builtin_trap();
     }
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path(), ec))
         std::filesystem::remove(entry.path(), ec);
     return 0;
 }

@@ -4,7 +4,7 @@
 // holds the write lock for longer than the store waits for it.
 
 #include "engine/services/KeyValueStore.h"
-#include "tests/support/ProcessId.h"
+#include "tests/support/ScratchDir.h"
 
 #include <sqlite3.h>
 
@@ -20,19 +20,12 @@ public:
     /// How long the game's store waits for the lock here: short, so a blocked write fails within a frame.
     static constexpr int kBusyTimeoutMs = 20;
 
-    explicit HeldStoreLock(const std::string& name)
-        : dir_(std::filesystem::temp_directory_path() /
-               ("furbellia-held-" + std::to_string(testsupport::processId()) + "-" + name)) {
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
+    explicit HeldStoreLock(const std::string& name) : dir_("held-" + name) {}
     ~HeldStoreLock() {
         release();
         sqlite3_close(other_);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
-    std::string path() const { return (dir_ / "store.sqlite").string(); }
+    std::string path() const { return dir_.file("store.sqlite"); }
 
     /// The store as the game opens it (made with `values` first).
     std::unique_ptr<engine::KeyValueStore> open(const engine::KeyValues& values = {}) {
@@ -68,7 +61,7 @@ public:
     }
 
 private:
-    std::filesystem::path dir_;
+    ScratchDir dir_;
     sqlite3* other_ = nullptr;
     bool held_ = false;
 };

@@ -5,6 +5,8 @@
 //   auto run = e2e::runGame({"--start", "Scene_Spa", "--set", "spa=2", "--until", "30"}, "at 4 tap 1008
 //   540\n"); ASSERT_EQ(run.status, 0) << run.errors; auto scenes = run.events("scene");
 
+#include "tests/support/ScratchDir.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -122,7 +124,7 @@ struct GameRunResult {
     std::string errors; // what the game wrote to stderr
     std::string storePath;
     /// The run's folder (script, trace, and the store unless one was given) goes when the last copy does.
-    std::shared_ptr<const std::filesystem::path> runDir;
+    std::shared_ptr<const testsupport::ScratchDir> runDir;
 
     std::vector<TraceEvent> events(const std::string& ev) const {
         std::vector<TraceEvent> out;
@@ -158,19 +160,16 @@ inline std::string shellQuote(const std::string& s) {
     return out + "'";
 }
 
-/// A fresh folder for one run's files.
-inline std::filesystem::path makeRunDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "furbellia-e2e-XXXXXX").string();
-    char* made = mkdtemp(pattern.data());
-    return made ? std::filesystem::path(made) : std::filesystem::temp_directory_path();
-}
+/// A folder of a test's own, removed when the test is done with it.
+using ScratchDir = testsupport::ScratchDir;
 
 #ifdef FURBELLIA_BINARY // the browser build's tests have no desktop binary; they use the trace reading only
 /// Runs the binary headless with `script` and `args`. Uses `storePath` when given (to carry a save between
 /// runs), else a fresh store in the run's folder.
 inline GameRunResult runGame(const std::vector<std::string>& args, const std::string& script,
                              std::string storePath = "") {
-    auto dir = makeRunDir();
+    auto scratch = std::make_shared<const ScratchDir>("e2e");
+    const std::filesystem::path& dir = scratch->path();
     auto scriptFile = dir / "script.txt";
     auto traceFile = dir / "trace.jsonl";
     auto errFile = dir / "stderr.txt";
@@ -191,11 +190,7 @@ inline GameRunResult runGame(const std::vector<std::string>& args, const std::st
     command += shellQuote(errFile.string());
 
     GameRunResult result;
-    result.runDir = std::shared_ptr<const std::filesystem::path>(new std::filesystem::path(dir), [](auto* p) {
-        std::error_code ec;
-        std::filesystem::remove_all(*p, ec);
-        delete p;
-    });
+    result.runDir = scratch;
     int raw = std::system(command.c_str());
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
     result.storePath = storePath;
@@ -217,8 +212,8 @@ struct CommandResult {
 /// env(1): `NAME=VALUE` sets, `-u NAME` unsets), for what happens outside the tests' usual headless runs.
 inline CommandResult runBinary(const std::vector<std::string>& args,
                                const std::vector<std::string>& env = {}) {
-    auto dir = makeRunDir();
-    auto outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
+    ScratchDir scratch("e2e");
+    auto outFile = scratch / "stdout.txt", errFile = scratch / "stderr.txt";
     std::string command = "env";
     for (bool unsets : {true, false}) // env(1) takes its options before the first assignment
         for (const auto& e : env) {
@@ -245,25 +240,8 @@ inline CommandResult runBinary(const std::vector<std::string>& args,
     err << std::ifstream(errFile).rdbuf();
     result.out = out.str();
     result.errors = err.str();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
     return result;
 }
 #endif
-
-/// A run folder of a test's own, removed when the test is done with it (made writable first: a test may have
-/// taken the write permission away).
-struct ScratchDir {
-    std::filesystem::path path = makeRunDir();
-    ScratchDir() = default;
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(path, ec);
-    }
-};
 
 } // namespace e2e

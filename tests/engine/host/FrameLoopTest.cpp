@@ -8,7 +8,8 @@
 #include "engine/services/Recording.h"
 #include "engine/services/Trace.h"
 #include "engine/testing/RecordingRenderer.h"
-#include "tests/support/ProcessId.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/TestRunConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,6 @@ using namespace engine;
 namespace {
 
 constexpr double kStep = 1.0 / 60.0;
-
-std::string saveFolderForTests() {
-    return (std::filesystem::temp_directory_path() /
-            ("furbellia-frame-loop-" + std::to_string(testsupport::processId())))
-        .string();
-}
 
 class FakeHost : public Host {
 public:
@@ -56,7 +51,8 @@ public:
     Size surface;
     int frames = 0;
     int presents = 0;
-    std::string folder = saveFolderForTests();
+    testsupport::ScratchDir scratch{"frame-loop"};
+    std::string folder = scratch.file("save");
     RecordingRenderer renderer;
 
 private:
@@ -108,12 +104,12 @@ protected:
     void TearDown() override {
         loop.reset();
         app.reset();
-        std::filesystem::remove_all(saveFolderForTests());
     }
 
     /// A loop over `host`, started, its trace in `trace`.
     FrameLoop& started(Host& host, automation::Options options, automation::Script script = {}) {
-        loop = std::make_unique<FrameLoop>(host, std::move(options), std::move(script));
+        loop = std::make_unique<FrameLoop>(host, testsupport::testRunConfig(), std::move(options),
+                                           std::move(script));
         Trace::openStream(&trace);
         EXPECT_EQ(loop->start([this] { app = std::make_unique<TestApplication>(); }), 0);
         return *loop;
@@ -213,7 +209,7 @@ TEST_F(FrameLoopTest, StartRunsTheNamedSceneFirstAndKeepsWhatTheLaunchSetUp) {
 TEST_F(FrameLoopTest, AStartSceneNobodyRegisteredIsAUsageError) {
     automation::Options options;
     options.startScene = "Nowhere";
-    FrameLoop run(stepHost, options, {});
+    FrameLoop run(stepHost, testsupport::testRunConfig(), options, {});
     testing::internal::CaptureStderr();
     int status = run.start([this] { app = std::make_unique<TestApplication>(); });
     std::string said = testing::internal::GetCapturedStderr();

@@ -1,6 +1,6 @@
 #include "engine/automation/Options.h"
 #include "engine/automation/Script.h"
-#include "tests/support/ProcessId.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -192,8 +192,8 @@ TEST(AutomationScript, ALongBadLineIsQuotedToTwoHundredCharactersWithItsNumber) 
 }
 
 TEST(AutomationScript, RecordedLinesReplayOnTheirFrameWithTheSamePoints) {
-    auto path = std::filesystem::temp_directory_path() /
-                ("furbellia-recorder-test-" + std::to_string(testsupport::processId()) + ".txt");
+    const testsupport::ScratchDir scratch("recorder");
+    const auto path = scratch / "recorded.txt";
     engine::automation::ScriptRecorder recorder;
     ASSERT_TRUE(recorder.open(path.string()));
     std::vector<ScriptStep> live;
@@ -220,7 +220,6 @@ TEST(AutomationScript, RecordedLinesReplayOnTheirFrameWithTheSamePoints) {
         EXPECT_EQ(replay->steps[i].kind, live[i].kind);
         EXPECT_EQ(replay->steps[i].point, live[i].point); // exactly the floats the live run dispatched
     }
-    std::filesystem::remove(path);
 }
 
 TEST(AutomationScript, ARecordedHeaderReadsBackAsWritten) {
@@ -235,8 +234,8 @@ TEST(AutomationScript, ARecordedHeaderReadsBackAsWritten) {
     emptySave.saved.emplace(); // a run that began on a fresh save
     const ScriptHeader cases[] = {full, emptySave, ScriptHeader{}};
     for (const auto& header : cases) {
-        auto path = std::filesystem::temp_directory_path() /
-                    ("furbellia-header-test-" + std::to_string(testsupport::processId()) + ".txt");
+        const testsupport::ScratchDir scratch("header");
+        const auto path = scratch / "recorded.txt";
         engine::automation::ScriptRecorder recorder;
         ASSERT_TRUE(recorder.open(path.string()));
         recorder.writeHeader(header);
@@ -244,7 +243,6 @@ TEST(AutomationScript, ARecordedHeaderReadsBackAsWritten) {
         recorder.close();
         std::stringstream text;
         text << std::ifstream(path).rdbuf();
-        std::filesystem::remove(path);
 
         std::string error;
         auto replay = engine::automation::parseScript(text.str(), error);
@@ -256,6 +254,27 @@ TEST(AutomationScript, ARecordedHeaderReadsBackAsWritten) {
         ASSERT_EQ(replay->steps.size(), 1u);
         EXPECT_EQ(replay->steps[0].frame, 30u);
     }
+}
+
+TEST(AutomationScript, EveryKindOfStepIsRecordedAsACommandThatReadsBackAsThatKind) {
+    const testsupport::ScratchDir scratch("every-kind");
+    const auto path = scratch / "recorded.txt";
+    engine::automation::ScriptRecorder recorder;
+    ASSERT_TRUE(recorder.open(path.string()));
+    std::vector<K> kinds;
+    for (int k = 0; k <= static_cast<int>(K::Quit); ++k) {
+        kinds.push_back(static_cast<K>(k));
+        recorder.record(10 + k, {static_cast<uint64_t>(10 + k), kinds.back(), {3, 4}, "shot.png"});
+    }
+    recorder.close();
+    std::stringstream text;
+    text << std::ifstream(path).rdbuf();
+    std::string error;
+    auto replay = engine::automation::parseScript(text.str(), error);
+    ASSERT_TRUE(replay) << error << "\n" << text.str();
+    ASSERT_EQ(replay->steps.size(), kinds.size()) << text.str();
+    for (size_t i = 0; i < kinds.size(); ++i)
+        EXPECT_EQ(replay->steps[i].kind, kinds[i]) << text.str();
 }
 
 } // namespace

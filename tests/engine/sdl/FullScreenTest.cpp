@@ -6,7 +6,7 @@
 #include "XServerView.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
-#include "tests/support/ProcessId.h"
+#include "tests/support/ScratchDir.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -82,13 +82,12 @@ TEST(FullScreen, WithoutAWindowManagerThePictureFillsTheWindowAndTapsLandOnIt) {
     OneLayerApplication<TapLayer> app;
     looks.clear();
     setenv("FURBELLIA_RENDERER", "software", 1); // what is drawn does not matter, only where
-    auto store = std::filesystem::temp_directory_path() /
-                 ("furbellia-fullscreen-" + std::to_string(testsupport::processId()));
+    const testsupport::ScratchDir scratch("fullscreen");
+    const auto store = scratch / "store.sqlite";
     int status =
         runDesktopOn(server, {"--assets", std::string(FURBELLIA_SOURCE_DIR) + "/tests/engine/sdl/data",
                               "--store", store.string(), "--until", "4"});
     unsetenv("FURBELLIA_RENDERER");
-    std::filesystem::remove(store);
     ASSERT_EQ(status, 0);
     ASSERT_EQ(looks.size(), 2u);
     const struct {

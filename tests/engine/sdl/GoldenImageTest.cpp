@@ -9,7 +9,8 @@
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/services/Services.h"
 #include "engine/testing/HeadlessEngine.h"
-#include "tests/support/ProcessId.h"
+#include "tests/support/HiddenWindow.h"
+#include "tests/support/ScratchDir.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -17,6 +18,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -42,27 +44,18 @@ SDL_Surface* loadRgba(const std::string& file) {
 class GoldenImages : public testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); // software through and through
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window_ = SDL_CreateWindow("golden", 0, 0, 1096, 640, SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window_, nullptr) << SDL_GetError();
-        sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-        ASSERT_NE(sdl_, nullptr) << SDL_GetError();
-        renderer_ = std::make_unique<engine::sdl::SdlRenderer>(sdl_, engine::Size(1096, 640));
+        window_.emplace("software"); // software through and through
+        ASSERT_TRUE(*window_) << window_->error();
+        renderer_ = std::make_unique<engine::sdl::SdlRenderer>(window_->sdl(), engine::Size(1096, 640));
     }
     void TearDown() override {
         renderer_.reset();
-        if (sdl_) SDL_DestroyRenderer(sdl_);
-        if (window_) SDL_DestroyWindow(window_);
-        engine::sdl::closeFonts();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        window_.reset();
     }
 
     /// Captures the engine's current frame and compares it with golden/NAME.
     void expectMatchesGolden(const std::string& name) {
-        auto actual = std::filesystem::temp_directory_path() /
-                      ("furbellia-golden-" + std::to_string(testsupport::processId()) + "-" + name);
+        auto actual = scratch_ / name;
         ASSERT_TRUE(renderer_->capturePng([&] { engine::Director::getInstance()->drawScene(*renderer_); },
                                           actual.string()));
         auto reference = std::filesystem::path(kGolden) / name;
@@ -100,8 +93,8 @@ protected:
         SDL_FreeSurface(b);
     }
 
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* sdl_ = nullptr;
+    testsupport::ScratchDir scratch_{"golden"};
+    std::optional<testsupport::HiddenWindow> window_;
     std::unique_ptr<engine::sdl::SdlRenderer> renderer_;
 };
 
@@ -174,12 +167,9 @@ TEST_F(GoldenImages, PageTurnHalfWay) {
 namespace {
 
 TEST(ExactFit, TheDesignAreaFillsAWindowOfAnotherShape) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_Window* window = SDL_CreateWindow("tall", 0, 0, 500, 900, SDL_WINDOW_HIDDEN);
-    SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    testsupport::HiddenWindow window("software", {500, 900});
+    ASSERT_TRUE(window) << window.error();
+    SDL_Renderer* sdl = window.sdl();
     {
         engine::HeadlessEngine headless;
         useTestData();
@@ -206,9 +196,6 @@ TEST(ExactFit, TheDesignAreaFillsAWindowOfAnotherShape) {
             EXPECT_NEAR(rgba[1], p.g, 6) << "at " << p.x << "," << p.y;
         }
     }
-    SDL_DestroyRenderer(sdl);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 } // namespace

@@ -7,7 +7,8 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/Services.h"
-#include "tests/support/ProcessId.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/TestRunConfig.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -38,10 +39,7 @@ protected:
     void SetUp() override {
         // Another test of this program may have left SDL open; this one starts from nothing.
         SDL_Quit();
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     automation::Options options() const {
         automation::Options o;
@@ -56,7 +54,7 @@ protected:
     int run(automation::Options o, automation::Script script, Uint32& opened) {
         TestApplication app;
         sdl::HeadlessHost host;
-        FrameLoop loop(host, std::move(o), std::move(script));
+        FrameLoop loop(host, testsupport::testRunConfig(), std::move(o), std::move(script));
         opened = 0;
         if (int status = loop.start({}); status != 0) return status;
         while (!loop.isOver()) {
@@ -68,10 +66,8 @@ protected:
         return status;
     }
 
-    // With the test's name too: WebAssembly test runs, side by side, all report one process id.
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("furbellia-headless-host-" + std::to_string(testsupport::processId()) + "-" +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    testsupport::ScratchDir scratch{"headless-host"};
+    const std::filesystem::path& dir = scratch.path();
 };
 
 } // namespace

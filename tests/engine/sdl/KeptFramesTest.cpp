@@ -12,7 +12,8 @@
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/services/Services.h"
 #include "engine/testing/HeadlessEngine.h"
-#include "tests/support/ProcessId.h"
+#include "tests/support/HiddenWindow.h"
+#include "tests/support/ScratchDir.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -113,21 +115,14 @@ using Setup = std::tuple<std::string, bool>;
 class KeptFrames : public testing::TestWithParam<Setup> {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
         driver_ = std::get<0>(GetParam());
         software_ = driver_ == "software";
         // Mesa's GL driver leaks a few kilobytes by itself, which the leak checker would blame on the test.
         if (!software_ && engine::sdl::kLeakChecked) GTEST_SKIP() << "GL is not leak-checked";
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, software_ ? "0" : "1");
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window_ = SDL_CreateWindow("kept", 0, 0, 1096, 640, SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window_, nullptr) << SDL_GetError();
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver_.c_str());
-        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-        sdl_ = SDL_CreateRenderer(window_, -1,
-                                  SDL_RENDERER_TARGETTEXTURE |
-                                      (software_ ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED));
-        if (!sdl_) GTEST_SKIP() << "no " << driver_ << " renderer here: " << SDL_GetError();
+        window_.emplace(driver_);
+        if (!window_->window()) FAIL() << window_->error();
+        if (!*window_) GTEST_SKIP() << window_->error();
+        sdl_ = window_->sdl();
         auto resources = std::make_unique<engine::FileResources>(kData);
         resources->setTextMeasurer(&engine::sdl::measureText);
         engine::Services::setResources(std::move(resources));
@@ -135,20 +130,11 @@ protected:
         renderer_->setRetained(true);
         // The offscreen window keeps what is drawn on it whatever the renderer (nothing swaps it).
         renderer_->setWindowKept(std::get<1>(GetParam()));
-        // With the test's name too: WebAssembly test runs, side by side, all report one process id.
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(name.begin(), name.end(), '/', '-');
-        shot_ = std::filesystem::temp_directory_path() /
-                ("furbellia-kept-" + std::to_string(testsupport::processId()) + "-" + name + ".png");
+        shot_ = scratch_ / "whole.png";
     }
     void TearDown() override {
         renderer_.reset();
-        if (sdl_) SDL_DestroyRenderer(sdl_);
-        if (window_) SDL_DestroyWindow(window_);
-        engine::sdl::closeFonts();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        std::filesystem::remove(shot_);
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
+        window_.reset();
     }
 
     /// Draws the frame as the window does and whole as a capture does; the largest difference in a colour
@@ -178,7 +164,8 @@ protected:
     engine::HeadlessEngine headless_;
     std::string driver_;
     bool software_ = false;
-    SDL_Window* window_ = nullptr;
+    testsupport::ScratchDir scratch_{"kept"};
+    std::optional<testsupport::HiddenWindow> window_;
     SDL_Renderer* sdl_ = nullptr;
     std::unique_ptr<engine::sdl::SdlRenderer> renderer_;
     std::filesystem::path shot_;

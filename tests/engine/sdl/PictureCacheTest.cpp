@@ -9,7 +9,8 @@
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/services/Services.h"
 #include "engine/testing/HeadlessEngine.h"
-#include "tests/support/ProcessId.h"
+#include "tests/support/HiddenWindow.h"
+#include "tests/support/ScratchDir.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,17 +80,9 @@ void writeSoftCanvas(const fs::path& file) {
 class PictureCache : public testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window_ = SDL_CreateWindow("cache", 0, 0, 1096, 640, SDL_WINDOW_HIDDEN);
-        sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-        ASSERT_NE(sdl_, nullptr) << SDL_GetError();
-        // With the test's name too: WebAssembly test runs, side by side, all report one process id.
-        dir_ =
-            fs::temp_directory_path() / ("furbellia-cache-" + std::to_string(testsupport::processId()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
+        window_.emplace("software");
+        ASSERT_TRUE(*window_) << window_->error();
+        sdl_ = window_->sdl();
         writeCanvas(dir_ / "canvas.png");
         writeCanvas(dir_ / "other.png");
         auto resources = std::make_unique<engine::FileResources>(dir_.string());
@@ -98,10 +92,7 @@ protected:
     }
     void TearDown() override {
         renderer_.reset();
-        if (sdl_) SDL_DestroyRenderer(sdl_);
-        if (window_) SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        fs::remove_all(dir_);
+        window_.reset();
     }
     void draw() {
         renderer_->beginFrame();
@@ -116,9 +107,10 @@ protected:
     }
 
     engine::HeadlessEngine headless_;
-    SDL_Window* window_ = nullptr;
+    testsupport::ScratchDir scratch_{"cache"};
+    const fs::path& dir_ = scratch_.path();
+    std::optional<testsupport::HiddenWindow> window_;
     SDL_Renderer* sdl_ = nullptr;
-    fs::path dir_;
     std::unique_ptr<engine::sdl::SdlRenderer> renderer_;
 };
 
@@ -215,23 +207,15 @@ TEST_F(PictureCache, ACanvasWithTransparentMarginsKeepsOnlyItsPatchAndDrawsTheSa
     // own window, since a window has one renderer.
     if (engine::sdl::kLeakChecked)
         return; // Mesa leaks a few kilobytes by itself, which the leak checker would blame here
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    SDL_Window* glWindow =
-        SDL_CreateWindow("cache-gl", 0, 0, 1096, 640, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
-    SDL_Renderer* gl = glWindow ? SDL_CreateRenderer(glWindow, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
-    if (!gl) {
-        if (glWindow) SDL_DestroyWindow(glWindow);
-        GTEST_SKIP() << "no GL renderer here: " << SDL_GetError();
-    }
+    testsupport::HiddenWindow glWindow("opengl");
+    if (!glWindow) GTEST_SKIP() << glWindow.error();
+    SDL_Renderer* gl = glWindow.sdl();
     auto glRenderer = std::make_unique<engine::sdl::SdlRenderer>(gl, engine::Size(1096, 640));
     std::swap(sdl_, gl), std::swap(renderer_, glRenderer);
     compare({100, 120, 1});
     compare({100.25f, 120.75f, 1.375f});
     std::swap(sdl_, gl), std::swap(renderer_, glRenderer);
     glRenderer.reset();
-    SDL_DestroyRenderer(gl);
-    SDL_DestroyWindow(glWindow);
 }
 
 TEST_F(PictureCache, APictureOfOneColourIsKeptAsAFewTexelsAndDrawsTheSamePixelsAsTheWholePicture) {

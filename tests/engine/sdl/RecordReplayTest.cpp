@@ -8,7 +8,7 @@
 #include "engine/services/Clock.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Services.h"
-#include "tests/support/ProcessId.h"
+#include "tests/support/ScratchDir.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -135,10 +135,8 @@ std::vector<std::string> traceEvents(const std::filesystem::path& file) {
 
 TEST(RecordReplay, AWindowRecordingReplaysHeadlessToTheSameTrace) {
     TestApplication app;
-    auto dir = std::filesystem::temp_directory_path() /
-               ("furbellia-record-replay-" + std::to_string(testsupport::processId()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const testsupport::ScratchDir scratch("record-replay");
+    const std::filesystem::path& dir = scratch.path();
     std::string assets = std::string(FURBELLIA_SOURCE_DIR) + "/tests/engine/sdl/data";
 
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -184,10 +182,8 @@ TEST(RecordReplay, ARecordingKeepsItsStartAndReplaysTheSameOnAFreshStore) {
     // A window run over a save that matters (its values are read at launch), at another screen than the
     // launch's, on a fixed day and with the window's own seed; the replay names none of that.
     TestApplication app;
-    auto dir = std::filesystem::temp_directory_path() /
-               ("furbellia-record-start-" + std::to_string(testsupport::processId()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const testsupport::ScratchDir scratch("record-start");
+    const std::filesystem::path& dir = scratch.path();
     std::string assets = std::string(FURBELLIA_SOURCE_DIR) + "/tests/engine/sdl/data";
     auto save = dir / "window.sqlite";
     {
@@ -228,7 +224,6 @@ TEST(RecordReplay, ARecordingKeepsItsStartAndReplaysTheSameOnAFreshStore) {
     EXPECT_TRUE(has("\"key\":\"today\",\"value\":2900")) << "--date was not the day of the window run";
     EXPECT_EQ(played, traceEvents(dir / "replay.jsonl")) << "recording:\n" << script.str();
     EXPECT_FALSE(std::filesystem::exists(fresh)) << "the replay wrote to the store named by --store";
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

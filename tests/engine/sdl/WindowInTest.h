@@ -5,6 +5,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/sdl/DesktopMain.h"
+#include "tests/support/TestRunConfig.h"
 
 #include <SDL.h>
 
@@ -36,7 +37,7 @@ inline int runDesktopWith(std::vector<std::string> args) {
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
-    return engine::sdl::runDesktop(static_cast<int>(argv.size()), argv.data());
+    return engine::sdl::runDesktop(static_cast<int>(argv.size()), argv.data(), testsupport::testRunConfig());
 }
 
 /// The same in a window on `server`, a bare X server, with SDL's silent sound device.

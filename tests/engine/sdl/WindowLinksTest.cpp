@@ -6,7 +6,7 @@
 #include "WindowInTest.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Services.h"
-#include "tests/support/ProcessId.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -49,10 +49,8 @@ std::set<std::string> linesOf(const fs::path& file) {
 TEST(WindowLinks, StoreDeepLinksOpenTheStoresWebPageAndLinksWithoutOneOpenNothing) {
     OwnXvfb server;
     ASSERT_FALSE(server.display().empty()) << "Xvfb could not be started (scripts/setup --with-test-tools)";
-    const fs::path dir =
-        fs::temp_directory_path() / ("furbellia-links-" + std::to_string(testsupport::processId()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const testsupport::ScratchDir scratch("links");
+    const fs::path& dir = scratch.path();
     const fs::path opened = dir / "opened";
     {
         std::ofstream fake(dir / "xdg-open");
@@ -78,7 +76,6 @@ TEST(WindowLinks, StoreDeepLinksOpenTheStoresWebPageAndLinksWithoutOneOpenNothin
     while (linesOf(opened).size() < expected.size() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(linesOf(opened), expected);
-    fs::remove_all(dir);
 }
 
 } // namespace

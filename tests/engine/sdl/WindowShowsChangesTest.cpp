@@ -11,7 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/sdl/LeakChecked.h"
-#include "tests/support/ProcessId.h"
+#include "tests/support/ScratchDir.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -73,9 +73,8 @@ TEST(WindowShowsChanges, WhatTheXServerShowsIsTheFrameDrawnWhole) {
     ASSERT_FALSE(server.display().empty()) << "Xvfb could not be started (scripts/setup --with-test-tools)";
     SlideApplication app;
     shown.clear();
-    const fs::path dir =
-        fs::temp_directory_path() / ("furbellia-window-changes-" + std::to_string(testsupport::processId()));
-    fs::create_directories(dir);
+    const testsupport::ScratchDir scratch("window-changes");
+    const fs::path& dir = scratch.path();
     std::ofstream(dir / "still.txt") << "at 2.3 capture still.png\n";
     testing::internal::CaptureStderr();
     int status =
@@ -86,7 +85,6 @@ TEST(WindowShowsChanges, WhatTheXServerShowsIsTheFrameDrawnWhole) {
     SDL_Surface* loaded = IMG_Load((dir / "still.png").string().c_str());
     SDL_Surface* whole = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
     if (loaded) SDL_FreeSurface(loaded);
-    fs::remove_all(dir);
     ASSERT_EQ(status, 0) << log;
     if (log.find("the window shows each frame's changes only") == std::string::npos) {
         if (whole) SDL_FreeSurface(whole);

@@ -2,7 +2,7 @@
 
 #include "engine/services/Services.h"
 #include "tests/support/HeldStoreLock.h"
-#include "tests/support/ProcessId.h"
+#include "tests/support/ScratchDir.h"
 
 #include <climits>
 #include <filesystem>
@@ -92,10 +92,8 @@ TEST_F(DressUpTest, FourPurchasesInARowEachFlyACoinAndShowUnlockedInTheNextScene
 }
 
 TEST_F(DressUpTest, APurchaseAndABankedGrantReachTheDiskInTheOrderThatNeverLosesCoins) {
-    const std::string file = (std::filesystem::temp_directory_path() /
-                              ("furbellia_dressup_" + std::to_string(testsupport::processId()) + ".db"))
-                                 .string();
-    std::filesystem::remove(file);
+    const testsupport::ScratchDir scratch("dressup");
+    const std::string file = scratch.file("store.db");
     {
         auto disk = engine::openSqliteStore(file);
         disk->setIntegerForKey("coin", 50);
@@ -124,9 +122,6 @@ TEST_F(DressUpTest, APurchaseAndABankedGrantReachTheDiskInTheOrderThatNeverLoses
     EXPECT_LT(index("coin", 150), index("COINS", 0));
     EXPECT_LT(index("dress4", 100), index("coin", 50));
     EXPECT_LT(index("coin", 50), events.size());
-    reopened.reset();
-    for (const char* suffix : {"", "-wal", "-shm"})
-        std::filesystem::remove(file + suffix);
 }
 
 TEST_F(DressUpTest, TooFewCoinsRefusesWritesNothingAndOffersTheStore) {

@@ -25,6 +25,8 @@ protected:
         setToday(day);
         furbellia_native_init(nullptr);
         EXPECT_TRUE(game::currentApplication()->applicationDidFinishLaunching());
+        // Then the engine opens the screen the game names first, as the frame loop's launch does.
+        engine.runScene(SceneRegistry::create(game::runConfig().firstScene));
         return game::currentApplication();
     }
 
@@ -57,6 +59,9 @@ TEST_F(AppTest, LaunchSetsUpTheViewAndRunsHomeFirst) {
     Director& director = engine.director();
     EXPECT_FALSE(director.isDisplayStats());
     EXPECT_EQ(director.getOpenGLView().getDesignResolutionSize(), Size(1096, 640));
+    // The size the tests' engine runs at (the build's) is the game's own.
+    EXPECT_EQ(game::runConfig().designSize, game::kDesignSize);
+    EXPECT_EQ(HeadlessEngine().director().getView().getDesignResolutionSize(), game::kDesignSize);
     EXPECT_DOUBLE_EQ(director.getAnimationInterval(), 1.0 / 60.0);
     engine.advance(0.1);
     ASSERT_NE(engine.scene(), nullptr);

@@ -3,10 +3,15 @@
 
 #include "app/SceneFlow.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/SceneRegistry.h"
 #include "engine/scene/Scene.h"
 #include "tests/game/shell/ShellTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 using namespace engine;
 using shelltest::events;
@@ -77,4 +82,25 @@ TEST(SceneFlow, AChangeTheTableLacksIsLoggedAndTheScreenStays) {
             logged = logged || e.str("text").find("no change of screen") != std::string::npos;
         EXPECT_TRUE(logged) << what;
     }
+}
+
+TEST(ScreenTable, EveryScreenIsMadeUnderItsOwnNameAndStartsByItAndEveryMoveNamesOne) {
+    HeadlessEngine engine;
+    game::registerScreens();
+    std::vector<std::string> names;
+    for (const game::Screen& screen : game::screens()) {
+        names.emplace_back(screen.name);
+        auto made = SceneRegistry::create(std::string(screen.name));
+        ASSERT_NE(made, nullptr) << screen.name;
+        EXPECT_EQ(made->getName(), screen.name) << "the trace and --start would know it by another name";
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(SceneRegistry::names(), names);
+    for (const game::SceneChange& change : game::kSceneFlow)
+        for (std::string_view end : {change.from, change.to})
+            EXPECT_NE(std::find(names.begin(), names.end(), end), names.end()) << end << " has no row";
+    // The loading screen and the home screen load ahead what the spa and the choice of animal draw first.
+    EXPECT_FALSE(game::picturesAhead(game::screen::kSpa).empty());
+    EXPECT_FALSE(game::picturesAhead(game::screen::kSelection).empty());
+    EXPECT_TRUE(game::picturesAhead("Scene_Nowhere").empty());
 }

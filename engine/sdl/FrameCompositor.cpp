@@ -1,0 +1,200 @@
+#include "engine/sdl/FrameCompositor.h"
+
+#include "engine/sdl/PageTurn.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+namespace engine::sdl {
+
+FrameCompositor::~FrameCompositor() {
+    if (frame_) SDL_DestroyTexture(frame_);
+}
+
+void FrameCompositor::setRetained(bool retained) {
+    retained_ = retained;
+    windowCurrent_ = false;
+    if (!retained_ && frame_) {
+        SDL_DestroyTexture(frame_);
+        frame_ = nullptr;
+    }
+}
+
+void FrameCompositor::setUnchangedSkipped(bool skipped) {
+    skipsUnchanged_ = skipped;
+    windowCurrent_ = false;
+}
+
+void FrameCompositor::setWindowKept(bool kept) {
+    windowKept_ = kept;
+    windowCurrent_ = false;
+}
+
+DrawList* FrameCompositor::beginWindowFrame(int w, int h) {
+    if (retained_ || skipsUnchanged_) {
+        mainList_.clear();
+        pageList_.clear();
+        overlayFrom_ = SIZE_MAX;
+        pageTurning_ = false;
+        return &mainList_;
+    }
+    windowCurrent_ = false;
+    changeWholeWindow(w, h);
+    return nullptr;
+}
+
+void FrameCompositor::changeWholeWindow(int w, int h) {
+    windowChanged_.assign(1, SDL_Rect{0, 0, w, h});
+}
+
+void FrameCompositor::beginPageTurn(int w, int h, bool texturesSame, PageTurn& pageTurn) {
+    pageTurning_ = true;
+    keepFrameAsPage(w, h, texturesSame, pageTurn);
+}
+
+void FrameCompositor::endFrame(int w, int h, bool fresh, PageTurn& pageTurn) {
+    if (!retained_) {
+        drawUnlessUnchanged(w, h, fresh);
+        return;
+    }
+    if (frame_ && (frameW_ != w || frameH_ != h)) {
+        SDL_DestroyTexture(frame_);
+        frame_ = nullptr;
+    }
+    if (!frame_) {
+        frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        frameW_ = w, frameH_ = h;
+        frameShown_.forget();
+        windowCurrent_ = false;
+        // Copied pixel for pixel onto the window.
+        if (frame_) SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
+    }
+    size_t sceneEnd = std::min(overlayFrom_, mainList_.size());
+    bool windowHolds = false;
+    {
+        // When what changed since the last frame covers most of it (a popup's shade fading in, a burst
+        // over the whole screen), only what stays beneath is kept; the rest goes over it each frame, as a
+        // fade's layer does.
+        const size_t whole = sceneEnd;
+        if (!fresh && DrawList::area(DrawList::damage(lastScene_, lastSceneEnd_, mainList_, whole)) >
+                          static_cast<long long>(w) * h * 2 / 5)
+            sceneEnd = DrawList::commonHead(lastScene_, lastSceneEnd_, mainList_, whole);
+        // A window that holds the last frame changes where the whole list draws other pixels than the last
+        // frame's (a fresh frame may name textures made since at the addresses of destroyed ones). It is
+        // drawn whole during a page turn, and when the split moves: a command drawn into the kept frame last
+        // time and onto the window now (or the other way) may round an edge apart. A window that swaps
+        // shows the last frame for as long as it is not swapped: it changes only when the list does.
+        windowHolds = windowCurrent_ && !fresh && sceneEnd == windowSceneEnd_ && !pageTurning_;
+        if (windowHolds && windowKept_)
+            windowChanged_ = DrawList::damage(lastScene_, lastScene_.size(), mainList_, mainList_.size());
+        else if (windowHolds && DrawList::sameDrawing(lastScene_, mainList_))
+            windowChanged_.clear();
+        else
+            changeWholeWindow(w, h);
+        lastScene_ = mainList_;
+        lastSceneEnd_ = whole;
+    }
+    if (windowHolds && windowChanged_.empty()) {
+        // Nothing at all changed: nothing is drawn, copied or shown.
+        cost_ = {0, 0, mainList_.size(), 0, 0};
+        return;
+    }
+    if (!frame_) {
+        // No target to keep the frame in: everything straight onto the window.
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        mainList_.replay(renderer_, 0, mainList_.size());
+        windowCurrent_ = false;
+        changeWholeWindow(w, h);
+        return;
+    }
+    if (pageTurning_)
+        pageShown_.update(renderer_, pageTurn.target(w, h), w, h, pageList_, pageList_.size(), fresh);
+    frameShown_.update(renderer_, frame_, w, h, mainList_, sceneEnd, fresh);
+    const long long page = pageTurning_ ? pageShown_.redrawnPixels() : 0;
+    long long over = 0;
+    for (const SDL_Rect& r : windowChanged_)
+        over += mainList_.coveredArea(sceneEnd, mainList_.size(), &r);
+    cost_ = {frameShown_.redrawnPixels() + page, over, mainList_.size(), page,
+             DrawList::area(windowChanged_)};
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+    if (pageTurning_) {
+        // Only the part the page has lifted shows the incoming scene; the page covers the rest.
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        if (pageUncovered_.w > 0 && pageUncovered_.h > 0)
+            SDL_RenderCopy(renderer_, frame_, &pageUncovered_, &pageUncovered_);
+        mainList_.replay(renderer_, sceneEnd, mainList_.size());
+    } else {
+        showOnWindow(w, h, sceneEnd);
+    }
+    // Drawn over by the page's curl, the window holds no frame the next can be compared with.
+    windowCurrent_ = !pageTurning_;
+    windowSceneEnd_ = sceneEnd;
+}
+
+void FrameCompositor::drawUnlessUnchanged(int w, int h, bool fresh) {
+    const bool same = windowCurrent_ && !fresh && DrawList::sameDrawing(lastScene_, mainList_);
+    std::swap(lastScene_, mainList_);
+    if (same) {
+        windowChanged_.clear();
+        cost_ = {0, 0, lastScene_.size(), 0, 0};
+        return;
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    lastScene_.replay(renderer_, 0, lastScene_.size());
+    changeWholeWindow(w, h);
+    windowCurrent_ = true;
+}
+
+void FrameCompositor::stopRecording(int w, int h) {
+    // What was recorded so far goes onto the window now, and the rest of the frame is drawn at once.
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    mainList_.replay(renderer_, 0, mainList_.size());
+    lastScene_.clear();
+    windowCurrent_ = false;
+    changeWholeWindow(w, h);
+}
+
+void FrameCompositor::showOnWindow(int w, int h, size_t sceneEnd) {
+    const SDL_Rect all{0, 0, w, h};
+    if (windowChanged_.size() == 1 && SDL_RectEquals(&windowChanged_[0], &all)) {
+        if (Uint8 alpha = 0; sceneEnd + 1 == mainList_.size() && mainList_.isShade(sceneEnd, alpha)) {
+            // A fade's black layer over the kept frame is the kept frame darkened: one pass over the window
+            // instead of two (to the eye the same; a level apart here and there).
+            const Uint8 light = static_cast<Uint8>(255 - alpha);
+            SDL_SetTextureColorMod(frame_, light, light, light);
+            SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+            SDL_SetTextureColorMod(frame_, 255, 255, 255);
+            return;
+        }
+        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+        mainList_.replay(renderer_, sceneEnd, mainList_.size());
+        return;
+    }
+    for (const SDL_Rect& r : windowChanged_) {
+        SDL_RenderSetClipRect(renderer_, &r);
+        SDL_RenderCopy(renderer_, frame_, &r, &r);
+        mainList_.replay(renderer_, sceneEnd, mainList_.size(), &r);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void FrameCompositor::keepFrameAsPage(int w, int h, bool texturesSame, PageTurn& pageTurn) {
+    if (!frame_ || frameW_ != w || frameH_ != h || !texturesSame ||
+        pageShown_.shows(pageList_, pageList_.size()) || !frameShown_.shows(pageList_, pageList_.size()))
+        return;
+    // The page turn's first frame: the kept frame holds the outgoing scene just as the page needs it. It
+    // becomes the page, and the incoming scene is kept in the page's old texture instead of drawing the
+    // outgoing one again.
+    SDL_RenderFlush(renderer_);
+    frame_ = pageTurn.exchangeTarget(frame_);
+    if (frame_) SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
+    std::swap(frameShown_, pageShown_);
+}
+
+} // namespace engine::sdl

@@ -1,0 +1,36 @@
+#include "engine/sdl/SdlWindow.h"
+
+#include "engine/sdl/SdlRenderer.h"
+#include "engine/sdl/SdlSetup.h"
+
+namespace engine::sdl {
+
+SdlWindow::~SdlWindow() {
+    close();
+}
+
+bool SdlWindow::createWindow(const std::string& title, int x, int y, Size size, Uint32 flags) {
+    window_ = SDL_CreateWindow(title.c_str(), x, y, static_cast<int>(size.width),
+                               static_cast<int>(size.height), flags);
+    return window_ != nullptr;
+}
+
+bool SdlWindow::createRenderer(bool vsync, bool headless) {
+    sdl_ = window_ ? engine::sdl::createRenderer(window_, vsync, headless) : nullptr;
+    return sdl_ != nullptr;
+}
+
+SdlRenderer& SdlWindow::createSurface(Size design) {
+    renderer_ = std::make_unique<SdlRenderer>(sdl_, design);
+    return *renderer_;
+}
+
+void SdlWindow::close() {
+    renderer_.reset();
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    sdl_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+}
+
+} // namespace engine::sdl
