@@ -13,21 +13,11 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const zlib = require('node:zlib');
-const { execFileSync } = require('node:child_process');
 const puppeteer = require('puppeteer-core');
 const { serve } = require('./server.js');
 
-const root = path.resolve(__dirname, '../..');
-const site = process.env.FURBELLIA_WEB_SITE || path.join(root, 'build/web');
-const binary = process.env.FURBELLIA_BINARY || path.join(root, 'build/furbellia');
-const out = process.env.FURBELLIA_WEB_OUT || path.join(root, 'build/web-test');
-const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
-const roundScript = path.join(root, 'tests/e2e/scripts/round_cat.txt');
-const roundSeconds = 125.5;
-const design = { width: 1096, height: 640 };
-// Events both hosts write alike. Left out: log lines, the dumps and captures that only the headless run
-// makes, and the page's own note of the tab it opened.
-const compared = new Set(['scene', 'store', 'sound', 'stop', 'message', 'url', 'java', 'exit', 'missing']);
+const { root, site, binary, out, chromium, roundScript, roundSeconds, design, comparable, headlessTrace } =
+  require('./common.js');
 const purchaseKey = /^(dress|glasses|cap|shoes)[1-4]$/;
 
 let server;
@@ -108,20 +98,6 @@ async function open(browser, { fresh = true, window = false } = {}) {
   return { page, problems, log };
 }
 
-/** The desktop binary's trace of `scriptFile`, headless, from a fresh store. */
-function headlessTrace(scriptFile, seconds) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'furbellia-headless-'));
-  try {
-    const trace = path.join(dir, 'trace.jsonl');
-    execFileSync(binary, ['--headless', '--assets', path.join(root, 'assets'), '--store', path.join(dir, 's.sqlite'),
-      '--script', scriptFile, '--trace', trace, '--until', String(seconds)], { stdio: ['ignore', 'ignore', 'pipe'] });
-    return fs.readFileSync(trace, 'utf8').trim().split('\n').map((l) => JSON.parse(l));
-  } finally {
-    fs.rmSync(dir, { recursive: true, force: true });
-  }
-}
-
-const comparable = (events) => events.filter((e) => compared.has(e.ev));
 
 /** Where a design point is on the page (the canvas fills it; y runs down on a page). */
 function toPage(x, y) {

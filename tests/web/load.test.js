@@ -16,23 +16,15 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const zlib = require('node:zlib');
-const { execFileSync } = require('node:child_process');
 const puppeteer = require('puppeteer-core');
 const { serve } = require('./server.js');
 
-const root = path.resolve(__dirname, '../..');
-const site = process.env.FURBELLIA_WEB_SITE || path.join(root, 'build/web');
-const binary = process.env.FURBELLIA_BINARY || path.join(root, 'build/furbellia');
-const out = process.env.FURBELLIA_WEB_OUT || path.join(root, 'build/web-test');
-const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
-const roundScript = path.join(root, 'tests/e2e/scripts/round_cat.txt');
-const roundSeconds = 125.5;
-const design = { width: 1096, height: 640 };
+const { site, binary, out, chromium, roundScript, roundSeconds, design, comparable, headlessTrace } =
+  require('./common.js');
 // A landscape phone, as a child holds it.
 const phone = { width: 844, height: 390 };
 // The slow link the first load is measured on: 1.6 Mbit/s down, 150 ms to every answer.
 const slowLink = { rate: 200000, latencyMs: 150 };
-const compared = new Set(['scene', 'store', 'sound', 'stop', 'message', 'url', 'java', 'exit', 'missing']);
 
 const figures = {};
 const profiles = [];
@@ -207,20 +199,6 @@ test('wasm plus JavaScript, gzipped', () => {
   assert.ok(figures.gzippedBytes.wasmPlusJs > 0);
 });
 
-/** The desktop binary's trace of `scriptFile`, headless, from a fresh store. */
-function headlessTrace(scriptFile, seconds) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'furbellia-headless-'));
-  try {
-    const trace = path.join(dir, 'trace.jsonl');
-    execFileSync(binary, ['--headless', '--assets', path.join(root, 'assets'), '--store', path.join(dir, 's.sqlite'),
-      '--script', scriptFile, '--trace', trace, '--until', String(seconds)], { stdio: ['ignore', 'ignore', 'pipe'] });
-    return fs.readFileSync(trace, 'utf8').trim().split('\n').map((l) => JSON.parse(l));
-  } finally {
-    fs.rmSync(dir, { recursive: true, force: true });
-  }
-}
-
-const comparable = (events) => events.filter((e) => compared.has(e.ev));
 const frameOf = (t) => Math.max(0, Math.ceil(t * 60 - 0.006));
 
 /** One script step as a real touch through Chromium's input (Escape for the back key) on a page of `viewport`. */
