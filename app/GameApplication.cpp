@@ -16,6 +16,10 @@ constexpr double kFrameInterval = 1.0 / 60.0;
 
 engine::RunConfig runConfig() {
     engine::RunConfig config;
+    config.programName = "furbellia";
+    config.version = FURBELLIA_VERSION;
+    config.description =
+        "Plays Furbellia in a window, or headless for tests, demos and screenshots (docs/automation.md).";
     config.designSize = kDesignSize;
     config.windowTitle = "Furbellia";
     config.saveFolderName = "furbellia";

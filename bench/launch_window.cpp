@@ -44,7 +44,7 @@ long residentKiB() {
 /// without tearing anything down (what a child sees is the frame, not the exit).
 int child(int fd, const std::string& store) {
     const auto entered = std::chrono::steady_clock::now();
-    std::string assets = FURBELLIA_ASSETS_DIR;
+    std::string assets = ENGINE_ASSETS_DIR;
     std::vector<std::string> args = {"furbellia", "--assets", assets,      "--store",
                                      store,       "--date",   "2026-12-23"};
     std::vector<char*> argv;

@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::string kData = std::string(FURBELLIA_ASSETS_DIR) + "/../tests/engine/sdl/data";
+const std::string kData = std::string(ENGINE_ASSETS_DIR) + "/../tests/engine/sdl/data";
 
 std::unique_ptr<engine::Scene> busyScene() {
     using namespace engine;

@@ -22,7 +22,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-const std::string kSource = std::string(FURBELLIA_ASSETS_DIR) + "/..";
+const std::string kSource = std::string(ENGINE_ASSETS_DIR) + "/..";
 
 struct Result {
     double seconds = 0;

@@ -61,7 +61,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-const std::string kAssets = FURBELLIA_ASSETS_DIR;
+const std::string kAssets = ENGINE_ASSETS_DIR;
 /// Frames kept and drawn again only where they change, as the window does; off with --whole-frames.
 bool keptFrames = true;
 /// The window keeps its pixels between frames (OpenGL in software); off with --swapped-window.
@@ -191,7 +191,7 @@ void preloadEverything(engine::sdl::SdlRenderer& renderer) {
 }
 
 void wholeRound(engine::sdl::SdlRenderer& renderer, SDL_Renderer* sdl, bool preloaded) {
-    std::ifstream in(std::string(FURBELLIA_ASSETS_DIR) + "/../tests/e2e/scripts/round_cat.txt");
+    std::ifstream in(std::string(ENGINE_ASSETS_DIR) + "/../tests/e2e/scripts/round_cat.txt");
     std::stringstream text;
     text << in.rdbuf();
     std::string error;

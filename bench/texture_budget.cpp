@@ -20,7 +20,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-const fs::path kAssets = FURBELLIA_ASSETS_DIR;
+const fs::path kAssets = ENGINE_ASSETS_DIR;
 
 /// Peak resident memory of one run in MiB, or a negative number when it failed.
 double peakMiB(const std::vector<std::string>& argv) {

@@ -46,8 +46,8 @@
     /** True while a saved value is not yet in IndexedDB. */
     savePending: function () { return syncing || pendingSince !== null; },
     /** Frames the game has stepped; a driver may hold it at a frame to hand it input there. */
-    frame: function () { return Module._furbellia_frame ? Module._furbellia_frame() : 0; },
-    holdAt: function (frame) { Module._furbellia_hold_at(frame); },
+    frame: function () { return Module._engine_frame ? Module._engine_frame() : 0; },
+    holdAt: function (frame) { Module._engine_hold_at(frame); },
     /** The input played so far, as a script that replays headless (the runner's --script); only with
      * ?keep=recording. */
     recording: function () {
@@ -57,12 +57,12 @@
      * last minute's, all with ?keep=frames. */
     frames: [],
     savedValue: function (key, fallback) {
-      return Module.ccall('furbellia_saved_value', 'number', ['string', 'number'], [key, fallback]);
+      return Module.ccall('engine_saved_value', 'number', ['string', 'number'], [key, fallback]);
     },
     parseScript: function (text) {
-      return JSON.parse(Module.ccall('furbellia_parse_script', 'string', ['string'], [text]));
+      return JSON.parse(Module.ccall('engine_parse_script', 'string', ['string'], [text]));
     },
-    speed: function (s) { Module._furbellia_speed(s); },
+    speed: function (s) { Module._engine_speed(s); },
     /** What the note for a grown-up says: why the page does not save ('otherTab', 'handedOver', 'failed'),
      * or that it saves at risk ('insecure': plain http); null when there is nothing to say. */
     saveNote: null,
@@ -290,14 +290,14 @@
   window.addEventListener('popstate', function () {
     if (!armed || hook.ended !== null) return;
     armed = false;
-    if (Module._furbellia_back) Module._furbellia_back();
+    if (Module._engine_back) Module._engine_back();
     armBack();
   });
   // Escape is the back key too (SDL hears no keys: the browser keeps its shortcuts).
   window.addEventListener('keydown', function (event) {
     if (event.key !== 'Escape' || event.repeat || hook.ended !== null) return;
     event.preventDefault();
-    if (Module._furbellia_back) Module._furbellia_back();
+    if (Module._engine_back) Module._engine_back();
   });
   ['pointerdown', 'touchstart', 'keydown'].forEach(function (type) {
     window.addEventListener(type, armBack, { capture: true, passive: true });
@@ -331,7 +331,7 @@
 
   // --- the tab hidden or shown: the game's background, at once (a hidden tab gets no display frames) -------
   document.addEventListener('visibilitychange', function () {
-    if (Module._furbellia_visibility) Module._furbellia_visibility(document.hidden ? 1 : 0);
+    if (Module._engine_visibility) Module._engine_visibility(document.hidden ? 1 : 0);
   });
 
   // --- held upright, the page asks to turn the phone; the game waits as in a hidden tab until it is turned --
@@ -340,7 +340,7 @@
     var now = upright();
     if (turn.hidden !== now) return;
     turn.hidden = !now;
-    if (Module && Module._furbellia_portrait) Module._furbellia_portrait(now ? 1 : 0);
+    if (Module && Module._engine_portrait) Module._engine_portrait(now ? 1 : 0);
   }
   window.addEventListener('resize', orientation);
   orientation();
@@ -350,10 +350,10 @@
   canvas.addEventListener('webglcontextlost', function (event) {
     event.preventDefault();
     hook.contextLosses++;
-    if (Module._furbellia_context_lost) Module._furbellia_context_lost();
+    if (Module._engine_context_lost) Module._engine_context_lost();
   });
   canvas.addEventListener('webglcontextrestored', function () {
-    if (Module._furbellia_context_restored) Module._furbellia_context_restored();
+    if (Module._engine_context_restored) Module._engine_context_restored();
   });
 
   function showGoodbye(status) {
@@ -465,7 +465,7 @@
     return wait;
   }
   function updateWait() {
-    if (Module._furbellia_assets_wait) Module._furbellia_assets_wait(assetWait());
+    if (Module._engine_assets_wait) Module._engine_assets_wait(assetWait());
   }
   var waitingSince = null;
   function waiting(on) {
@@ -540,12 +540,12 @@
   var seedParam = query.get('seed');
   var Module = {
     canvas: canvas,
-    furbelliaSeed: seedParam !== null && /^\d{1,15}$/.test(seedParam) ? Number(seedParam) : undefined,
+    engineSeed: seedParam !== null && /^\d{1,15}$/.test(seedParam) ? Number(seedParam) : undefined,
     preRun: [mountAssets, mountSave],
     print: function (text) { console.log(text); },
     // The game's log lines (its own diagnostics) go to stderr: shown, but not as errors.
     printErr: function (text) { console.warn(text); },
-    furbelliaTrace: function (line) {
+    engineTrace: function (line) {
       var event;
       try { event = JSON.parse(line); } catch (e) { return; }
       if (event.ev === 'scene' && event.scene) {
@@ -556,15 +556,15 @@
       record(hook.trace, 'trace', event);
       traceListeners.forEach(function (fn) { fn(event); });
     },
-    furbelliaSaved: saved,
-    furbelliaSaveHold: function () { return saveHold; },
-    furbelliaPauseSound: pauseSound,
-    furbelliaOpen: function (url) {
+    engineSaved: saved,
+    engineSaveHold: function () { return saveHold; },
+    enginePauseSound: pauseSound,
+    engineOpen: function (url) {
       hook.opened.push(url);
       window.open(url, '_blank', 'noopener,noreferrer');
     },
-    furbelliaEnded: showGoodbye,
-    furbelliaFailed: function () {
+    engineEnded: showGoodbye,
+    engineFailed: function () {
       loading.hidden = false;
       loadingText.textContent = 'This browser cannot run the game (no WebGL).';
     },
@@ -572,7 +572,7 @@
       hook.started = true;
       loading.hidden = true;
     },
-    furbelliaFirstFrame: function () {
+    engineFirstFrame: function () {
       hook.firstFrameAt = performance.now();
       // The manifest only now: the browser fetches an icon as soon as it sees one, which a slow link would
       // otherwise carry beside the first screen's files.
@@ -581,12 +581,12 @@
       manifest.href = 'manifest.webmanifest';
       document.head.appendChild(manifest);
     },
-    furbelliaWaiting: waiting,
-    furbelliaComing: function (name) { return coming(name) ? 1 : 0; },
-    furbelliaFullPixels: function () { return query.get('pixels') === 'device'; },
-    furbelliaFrameTime: function (ms) { record(hook.frames, 'frames', [performance.now(), ms]); },
-    furbelliaKeeps: keeps,
-    furbelliaUpright: upright,
+    engineWaiting: waiting,
+    engineComing: function (name) { return coming(name) ? 1 : 0; },
+    engineFullPixels: function () { return query.get('pixels') === 'device'; },
+    engineFrameTime: function (ms) { record(hook.frames, 'frames', [performance.now(), ms]); },
+    engineKeeps: keeps,
+    engineUpright: upright,
     locateFile: function (path) { return path; }
   };
   window.Module = Module;

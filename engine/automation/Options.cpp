@@ -23,43 +23,45 @@ bool parseInt(const std::string& text, int& out) {
 
 } // namespace
 
-const char* usageText() {
-    return "usage: furbellia [--assets DIR] [--store FILE] [--set KEY=VALUE]... [--headless] [--script "
-           "FILE]\n"
-           "                 [--record FILE] [--trace FILE|-] [--capture DIR] [--until SECONDS]\n"
-           "                 [--date YYYY-MM-DD] [--start SCENE_NAME] [--seed N] [--write-store]\n"
-           "                 [--help] [--version]\n";
+std::string usageText(const RunConfig& config) {
+    const std::string indent(std::string("usage: ").size() + config.programName.size() + 1, ' ');
+    return "usage: " + config.programName +
+           " [--assets DIR] [--store FILE] [--set KEY=VALUE]... [--headless] [--script FILE]\n" + indent +
+           "[--record FILE] [--trace FILE|-] [--capture DIR] [--until SECONDS]\n" + indent +
+           "[--date YYYY-MM-DD] [--start SCENE_NAME] [--seed N] [--write-store]\n" + indent +
+           "[--help] [--version]\n";
 }
 
-const char* helpText() {
-    static const std::string text =
-        std::string(usageText()) +
-        "\n"
-        "Plays Furbellia in a window, or headless for tests, demos and screenshots (docs/automation.md).\n"
-        "\n"
-        "  --assets DIR         the folder the game's files are read from\n"
-        "  --store FILE         the saved game (window default: $XDG_DATA_HOME/furbellia/furbellia.sqlite;\n"
-        "                       headless default: a fresh store in memory)\n"
-        "  --set KEY=VALUE      writes a 32-bit integer into the store before the game starts (repeatable)\n"
-        "  --headless           no window, no sound device; 1/60 s of virtual time a frame, as fast as it "
-        "can\n"
-        "  --script FILE        timed input, one command a line (a recording's header sets the start)\n"
-        "  --record FILE        writes this run's start and input as a script\n"
-        "  --trace FILE|-       JSON Lines of what the game did (- is stdout)\n"
-        "  --capture DIR        where captures go; a headless run also keeps its last frame as end.png\n"
-        "  --until SECONDS      quits with status 0 at that virtual time\n"
-        "  --date YYYY-MM-DD    the calendar day the game believes\n"
-        "  --seed N             seeds the game's random numbers (default: 1 headless, the wall clock in the "
-        "window)\n"
-        "  --start SCENE_NAME   begins at that screen instead of the home screen\n"
-        "  --write-store        a recording replays on the --store file instead of a copy in memory\n"
-        "  --help               prints this and exits\n"
-        "  --version            prints the version and exits\n";
-    return text.c_str();
+std::string helpText(const RunConfig& config) {
+    return usageText(config) + "\n" + config.description +
+           "\n"
+           "\n"
+           "  --assets DIR         the folder the game's files are read from\n"
+           "  --store FILE         the saved game (window default: $XDG_DATA_HOME/" +
+           config.saveFolderName + "/" + config.saveFileName +
+           ";\n"
+           "                       headless default: a fresh store in memory)\n"
+           "  --set KEY=VALUE      writes a 32-bit integer into the store before the game starts "
+           "(repeatable)\n"
+           "  --headless           no window, no sound device; 1/60 s of virtual time a frame, as fast as it "
+           "can\n"
+           "  --script FILE        timed input, one command a line (a recording's header sets the start)\n"
+           "  --record FILE        writes this run's start and input as a script\n"
+           "  --trace FILE|-       JSON Lines of what the game did (- is stdout)\n"
+           "  --capture DIR        where captures go; a headless run also keeps its last frame as end.png\n"
+           "  --until SECONDS      quits with status 0 at that virtual time\n"
+           "  --date YYYY-MM-DD    the calendar day the game believes\n"
+           "  --seed N             seeds the game's random numbers (default: 1 headless, the wall clock in "
+           "the "
+           "window)\n"
+           "  --start SCENE_NAME   begins at that screen instead of the home screen\n"
+           "  --write-store        a recording replays on the --store file instead of a copy in memory\n"
+           "  --help               prints this and exits\n"
+           "  --version            prints the version and exits\n";
 }
 
-const char* versionText() {
-    return "furbellia " FURBELLIA_VERSION "\n";
+std::string versionText(const RunConfig& config) {
+    return config.programName + " " + config.version + "\n";
 }
 
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {

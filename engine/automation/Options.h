@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/runtime/RunConfig.h"
 #include "engine/services/Clock.h"
 
 #include <cstdint>
@@ -27,20 +28,20 @@ struct Options {
     std::optional<Date> date;
     std::string startScene;
     std::optional<std::uint64_t> seed; // none: 1 headless, the wall clock in the window
-    bool help = false;                 // --help: print helpText() and exit 0, nothing runs
+    bool help = false;                 // --help: print helpText and exit 0, nothing runs
     bool version = false;              // --version: print the version and exit 0
 };
 
 /// Parses argv; on a bad option or value returns nothing and sets `error` to a message naming it.
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error);
 
-/// The one-line synopsis printed with an error.
-const char* usageText();
+/// The synopsis printed with an error, for the program the game names in its config.
+std::string usageText(const RunConfig& config);
 
-/// The synopsis and every option on a line of its own, for --help.
-const char* helpText();
+/// The synopsis, the program's line and every option on a line of its own, for --help.
+std::string helpText(const RunConfig& config);
 
-/// What --version prints.
-const char* versionText();
+/// What --version prints: the program's name and version.
+std::string versionText(const RunConfig& config);
 
 } // namespace engine::automation

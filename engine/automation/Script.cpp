@@ -236,11 +236,13 @@ std::optional<Script> parseScript(const std::string& text, std::string& error) {
     return script;
 }
 
-bool ScriptRecorder::open(const std::string& path) {
+bool ScriptRecorder::open(const std::string& path, const std::string& programName) {
     close();
     failed_ = false;
     file_ = std::fopen(path.c_str(), "w");
-    if (file_) std::fputs("# recorded by furbellia --record; replay with --headless --script\n", file_);
+    if (file_)
+        std::fprintf(file_, "# recorded by %s --record; replay with --headless --script\n",
+                     programName.c_str());
     return file_ != nullptr;
 }
 

@@ -62,7 +62,8 @@ std::optional<Script> parseScript(const std::string& text, std::string& error);
 /// Writes the input of a run as script lines that replay to the same frames and points.
 class ScriptRecorder {
 public:
-    bool open(const std::string& path);
+    /// Opens `path` for writing; its first line says which program recorded it.
+    bool open(const std::string& path, const std::string& programName);
     bool isOpen() const { return file_ != nullptr; }
     ~ScriptRecorder();
     /// Writes how the run began; before the first step.

@@ -30,16 +30,22 @@ constexpr double kStep = 1.0 / automation::kFramesPerSecond;
 /// After a stall a real-time host catches up by at most this many steps, then lets the lost time go.
 constexpr int kMaxStepsPerTurn = 5;
 
-int usageError(const std::string& message) {
-    std::fprintf(stderr, "furbellia: %s\n%s", message.c_str(), automation::usageText());
+/// A line on stderr in the program's name.
+void complain(const RunConfig& config, const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", config.programName.c_str(), message.c_str());
+}
+
+int usageError(const RunConfig& config, const std::string& message) {
+    complain(config, message);
+    std::fputs(automation::usageText(config).c_str(), stderr);
     return 2;
 }
 
-int unknownScene(const std::string& name) {
+int unknownScene(const RunConfig& config, const std::string& name) {
     std::string known;
     for (const auto& n : SceneRegistry::names())
         known += " " + n;
-    return usageError("option --start: unknown scene '" + name + "' (known:" + known + ")");
+    return usageError(config, "option --start: unknown scene '" + name + "' (known:" + known + ")");
 }
 
 } // namespace
@@ -80,8 +86,9 @@ int FrameLoop::start(const std::function<void()>& createApplication) {
     // The file --store names counts even where the run keeps its store in memory (a replay).
     for (const std::string& store : {storePath_, options_.storePath})
         if (std::string why = automation::outputOverStore(options_, store); !why.empty())
-            return usageError(why);
-    if (std::string why = automation::outputOverOwnFiles(options_); !why.empty()) return usageError(why);
+            return usageError(run_.config(), why);
+    if (std::string why = automation::outputOverOwnFiles(options_); !why.empty())
+        return usageError(run_.config(), why);
     for (const std::string& store : {storePath_, options_.storePath})
         kept_.addStore(store, "the saved game '" + store + "'");
     kept_.add(options_.scriptPath, "the --script file");
@@ -95,29 +102,32 @@ int FrameLoop::start(const std::function<void()>& createApplication) {
             // One folder is made, as a trace file would be, but never a chain of them from the root.
             const fs::path reached(reachFile(options_.captureDir).path);
             if (!fs::is_directory(reached.parent_path(), ec))
-                return usageError("option --capture: cannot make folder '" + options_.captureDir +
-                                  "': there is no folder " + reached.parent_path().string());
+                return usageError(run_.config(), "option --capture: cannot make folder '" +
+                                                     options_.captureDir + "': there is no folder " +
+                                                     reached.parent_path().string());
             fs::create_directory(reached, ec);
         }
         if (!fs::is_directory(options_.captureDir, ec))
-            return usageError("option --capture: cannot make folder '" + options_.captureDir + "'");
+            return usageError(run_.config(),
+                              "option --capture: cannot make folder '" + options_.captureDir + "'");
         if (::access(options_.captureDir.c_str(), W_OK | X_OK) != 0)
-            return usageError("option --capture: cannot write into folder '" + options_.captureDir + "'");
+            return usageError(run_.config(),
+                              "option --capture: cannot write into folder '" + options_.captureDir + "'");
     }
-    if (!options_.recordPath.empty() && !recorder_.open(options_.recordPath))
-        return usageError("option --record: cannot write '" + options_.recordPath + "'");
+    if (!options_.recordPath.empty() && !recorder_.open(options_.recordPath, run_.config().programName))
+        return usageError(run_.config(), "option --record: cannot write '" + options_.recordPath + "'");
     if (!options_.tracePath.empty() && !Trace::open(options_.tracePath))
-        return usageError("option --trace: cannot write '" + options_.tracePath + "'");
+        return usageError(run_.config(), "option --trace: cannot write '" + options_.tracePath + "'");
     if (createApplication) createApplication();
     // Screens usually register when the application is made, so a wrong name is caught before anything runs.
     if (!options_.startScene.empty()) {
         auto known = SceneRegistry::names();
         if (!known.empty() && std::find(known.begin(), known.end(), options_.startScene) == known.end())
-            return unknownScene(options_.startScene);
+            return unknownScene(run_.config(), options_.startScene);
     }
     std::string error;
     if (!host_.open(error)) {
-        std::fprintf(stderr, "furbellia: %s\n", error.c_str());
+        complain(run_.config(), error);
         return 1;
     }
     if (int status = launch(); status != 0) return status;
@@ -178,7 +188,7 @@ int FrameLoop::launch() {
 
     app_ = Application::getInstance();
     if (!app_) {
-        std::fprintf(stderr, "furbellia: no application object was created\n");
+        complain(run_.config(), "no application object was created");
         return 1;
     }
     Director* director = Director::getInstance();
@@ -187,7 +197,7 @@ int FrameLoop::launch() {
     app_->applicationDidFinishLaunching();
     if (!director->getRunningScene() && !run_.config().firstScene.empty()) {
         auto first = SceneRegistry::create(run_.config().firstScene);
-        if (!first) return unknownScene(run_.config().firstScene);
+        if (!first) return unknownScene(run_.config(), run_.config().firstScene);
         director->runWithScene(std::move(first));
     }
     if (!options_.startScene.empty()) {
@@ -195,7 +205,7 @@ int FrameLoop::launch() {
         // the director stays.
         director->restart();
         auto scene = SceneRegistry::create(options_.startScene);
-        if (!scene) return unknownScene(options_.startScene);
+        if (!scene) return unknownScene(run_.config(), options_.startScene);
         director->runWithScene(std::move(scene));
     }
     host_.createSurface(director->getView().getDesignResolutionSize());
@@ -384,7 +394,7 @@ int FrameLoop::finish() {
     // An output the run could not write in full is a failed run, even where the game itself ended well.
     bool incomplete = false;
     auto failed = [&](const std::string& what) {
-        std::fprintf(stderr, "furbellia: %s\n", what.c_str());
+        complain(run_.config(), what);
         incomplete = true;
     };
     if (recorder_.writeFailed())

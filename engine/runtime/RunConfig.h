@@ -8,6 +8,13 @@ namespace engine {
 
 /// What the game tells the engine about itself for a run; the engine knows nothing of the game but this.
 struct RunConfig {
+    /// The program's name as a user types it: the command in the usage line, the prefix of its messages on
+    /// stderr and, in upper case, of the environment variables it reads (programEnvironment).
+    std::string programName;
+    /// What --version prints after the name.
+    std::string version;
+    /// The one line --help says of the program.
+    std::string description;
     /// The area the screens are laid out in, in design points (the window opens at this size in pixels).
     Size designSize;
     /// The window's (or page's) title.
@@ -18,5 +25,9 @@ struct RunConfig {
     /// The registered screen the launch runs first.
     std::string firstScene;
 };
+
+/// The environment variable `what` of this program: its name in upper case, an underscore, then `what`
+/// ("RENDERER" for the program "game" is GAME_RENDERER).
+std::string programEnvironment(const RunConfig& config, const std::string& what);
 
 } // namespace engine

@@ -1,7 +1,7 @@
 #include "engine/sdl/AlsaQuiet.h"
 
 #if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
-#define FURBELLIA_ALSA_QUIET 1
+#define ENGINE_ALSA_QUIET 1
 #include <cctype>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -10,7 +10,7 @@
 
 namespace engine::sdl {
 
-#ifdef FURBELLIA_ALSA_QUIET
+#ifdef ENGINE_ALSA_QUIET
 namespace {
 
 /// Whether SDL may open its audio through ALSA: no driver named, or alsa among those named.

@@ -21,8 +21,9 @@ namespace engine::sdl {
 
 namespace {
 
-int usageError(const std::string& message) {
-    std::fprintf(stderr, "furbellia: %s\n%s", message.c_str(), automation::usageText());
+int usageError(const RunConfig& config, const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n%s", config.programName.c_str(), message.c_str(),
+                 automation::usageText(config).c_str());
     return 2;
 }
 
@@ -48,9 +49,10 @@ int drive(Host& host, const RunConfig& config, automation::Options options, auto
 int runDesktop(int argc, char** argv, const RunConfig& config, std::function<void()> createApplication) {
     std::string error;
     auto options = automation::parseOptions(argc, argv, error);
-    if (!options) return usageError(error);
+    if (!options) return usageError(config, error);
     if (options->help || options->version) {
-        std::fputs(options->help ? automation::helpText() : automation::versionText(), stdout);
+        std::fputs((options->help ? automation::helpText(config) : automation::versionText(config)).c_str(),
+                   stdout);
         return 0;
     }
     // Whatever store the run plays on, the window's real save is never an output's target: a headless run
@@ -61,19 +63,20 @@ int runDesktop(int argc, char** argv, const RunConfig& config, std::function<voi
             outputs,
             automation::runStorePath({}, {}, desktopSaveFolder(config.saveFolderName), config.saveFileName));
         !why.empty())
-        return usageError(why);
+        return usageError(config, why);
     // Without its files the game would play a black screen to the end and exit as if all were well.
     std::error_code ec;
     if (!options->assetsDir.empty() && !std::filesystem::is_directory(options->assetsDir, ec))
-        return usageError("option --assets: no assets folder at '" + options->assetsDir + "'");
+        return usageError(config, "option --assets: no assets folder at '" + options->assetsDir + "'");
     automation::Script script;
     if (!options->scriptPath.empty()) {
         std::vector<unsigned char> bytes;
         std::string why;
         if (!readRegularFile(options->scriptPath, readLimit::kScript, bytes, why))
-            return usageError("option --script: cannot read '" + options->scriptPath + "' (" + why + ")");
+            return usageError(config,
+                              "option --script: cannot read '" + options->scriptPath + "' (" + why + ")");
         auto parsed = automation::parseScript(std::string(bytes.begin(), bytes.end()), error);
-        if (!parsed) return usageError("script " + options->scriptPath + " " + error);
+        if (!parsed) return usageError(config, "script " + options->scriptPath + " " + error);
         script = std::move(*parsed);
     }
     if (options->headless) {

@@ -34,7 +34,7 @@ bool HeadlessHost::openCaptureSurface() {
         return false;
     }
     if (!surface_.createWindow(runConfig().windowTitle, 0, 0, frameSize(), SDL_WINDOW_HIDDEN) ||
-        !surface_.createRenderer(false, true)) {
+        !surface_.createRenderer(false, true, programEnvironment(runConfig(), "RENDERER"))) {
         log("render", std::string("no renderer for captures: ") + SDL_GetError());
         return false;
     }

@@ -5,14 +5,14 @@
 #include <cstring>
 #include <string>
 
-#ifdef FURBELLIA_X11
+#ifdef ENGINE_X11
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #endif
 
 namespace engine::sdl {
 
-#ifdef FURBELLIA_X11
+#ifdef ENGINE_X11
 
 struct PartialPresent::Glx {
     using QueryExtensions = const char* (*)(Display*, int);

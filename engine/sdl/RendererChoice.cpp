@@ -9,8 +9,8 @@
 
 namespace engine::sdl {
 
-std::string rendererFromEnvironment() {
-    const char* wanted = std::getenv("FURBELLIA_RENDERER");
+std::string rendererFromEnvironment(const std::string& variable) {
+    const char* wanted = std::getenv(variable.c_str());
     if (!wanted || !*wanted) return {};
     std::vector<std::string> accepted = {"software"};
     for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
@@ -25,8 +25,8 @@ std::string rendererFromEnvironment() {
         if (!names.empty()) names += ", ";
         names += name;
     }
-    log("render", std::string("FURBELLIA_RENDERER='") + wanted + "' names no renderer (accepted: " + names +
-                      "); using the default");
+    log("render",
+        variable + "='" + wanted + "' names no renderer (accepted: " + names + "); using the default");
     return {};
 }
 

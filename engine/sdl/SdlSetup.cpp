@@ -32,11 +32,12 @@ void placeBigBlocks(bool software) {
 
 } // namespace
 
-SDL_Renderer* createRenderer(SDL_Window* window, bool vsync, bool headless) {
+SDL_Renderer* createRenderer(SDL_Window* window, bool vsync, bool headless,
+                             const std::string& rendererVariable) {
     Uint32 flags = SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     // Naming a driver would otherwise turn SDL's batching of draw calls off.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    std::string named = rendererFromEnvironment();
+    std::string named = rendererFromEnvironment(rendererVariable);
     const char* wanted = named.empty() ? nullptr : named.c_str();
     bool software = (wanted && std::string(wanted) == "software") || (!wanted && headless && kLeakChecked);
     if (software) {

@@ -9,10 +9,12 @@ struct SDL_Renderer;
 
 namespace engine::sdl {
 
-/// Picks SDL's renderer for a window: FURBELLIA_RENDERER names one ("software" for exact, repeatable
-/// pixels), else the accelerated one, else software. Sanitizer builds draw headless captures in software:
-/// Mesa's GL driver leaks a few kilobytes by itself, which the leak checker would blame on every run.
-SDL_Renderer* createRenderer(SDL_Window* window, bool vsync, bool headless);
+/// Picks SDL's renderer for a window: the environment variable `rendererVariable` (the program's
+/// <NAME>_RENDERER) names one ("software" for exact, repeatable pixels), else the accelerated one, else
+/// software. Sanitizer builds draw headless captures in software: Mesa's GL driver leaks a few kilobytes by
+/// itself, which the leak checker would blame on every run.
+SDL_Renderer* createRenderer(SDL_Window* window, bool vsync, bool headless,
+                             const std::string& rendererVariable);
 
 /// A window's size in its own units (SDL_GetWindowSize), which a host's view maps the design area onto.
 Size windowSize(SDL_Window* window);

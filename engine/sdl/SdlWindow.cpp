@@ -15,8 +15,8 @@ bool SdlWindow::createWindow(const std::string& title, int x, int y, Size size, 
     return window_ != nullptr;
 }
 
-bool SdlWindow::createRenderer(bool vsync, bool headless) {
-    sdl_ = window_ ? engine::sdl::createRenderer(window_, vsync, headless) : nullptr;
+bool SdlWindow::createRenderer(bool vsync, bool headless, const std::string& rendererVariable) {
+    sdl_ = window_ ? engine::sdl::createRenderer(window_, vsync, headless, rendererVariable) : nullptr;
     return sdl_ != nullptr;
 }
 

@@ -23,8 +23,9 @@ public:
 
     /// The window, titled and sized (in its own units) as given, with SDL_CreateWindow's flags.
     bool createWindow(const std::string& title, int x, int y, Size size, Uint32 flags);
-    /// SDL's renderer in it, chosen as createRenderer (SdlSetup) chooses.
-    bool createRenderer(bool vsync, bool headless);
+    /// SDL's renderer in it, chosen as createRenderer (SdlSetup) chooses, `rendererVariable` naming the
+    /// environment variable that may choose it.
+    bool createRenderer(bool vsync, bool headless, const std::string& rendererVariable);
     /// The engine's renderer over SDL's, for the game's design size (made again when asked again).
     SdlRenderer& createSurface(Size design);
     /// Tears down what was made, in order.

@@ -102,7 +102,7 @@ bool WindowHost::open(std::string& error) {
         error = cannotOpenWindow(std::string(" (") + SDL_GetError() + "); run with --headless instead");
         return false;
     }
-    if (!surface_.createRenderer(true, false)) {
+    if (!surface_.createRenderer(true, false, programEnvironment(runConfig(), "RENDERER"))) {
         error = std::string("no renderer for the window (") + SDL_GetError() + ")";
         return false;
     }

@@ -1,6 +1,6 @@
 #include "engine/sdl/WindowManagerCheck.h"
 
-#ifdef FURBELLIA_X11
+#ifdef ENGINE_X11
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -9,7 +9,7 @@
 namespace engine::sdl {
 
 bool onX11WithoutWindowManager(SDL_Window* window) {
-#ifdef FURBELLIA_X11
+#ifdef ENGINE_X11
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;

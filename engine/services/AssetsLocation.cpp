@@ -7,11 +7,11 @@
 
 // Both come from the build: the install layout's path from the binary's folder to the assets, and the source
 // tree's assets folder (empty in a build made for packaging, which must never read the packager's files).
-#ifndef FURBELLIA_INSTALLED_ASSETS
-#define FURBELLIA_INSTALLED_ASSETS "../share/furbellia/assets"
+#ifndef ENGINE_INSTALLED_ASSETS
+#define ENGINE_INSTALLED_ASSETS ""
 #endif
-#ifndef FURBELLIA_FALLBACK_ASSETS_DIR
-#define FURBELLIA_FALLBACK_ASSETS_DIR ""
+#ifndef ENGINE_FALLBACK_ASSETS_DIR
+#define ENGINE_FALLBACK_ASSETS_DIR ""
 #endif
 
 namespace engine {
@@ -43,7 +43,7 @@ std::string defaultAssetsDir() {
     std::error_code ec;
     fs::path binary = fs::read_symlink("/proc/self/exe", ec);
     if (ec) binary.clear();
-    return chooseAssetsDir(binary, FURBELLIA_INSTALLED_ASSETS, FURBELLIA_FALLBACK_ASSETS_DIR);
+    return chooseAssetsDir(binary, ENGINE_INSTALLED_ASSETS, ENGINE_FALLBACK_ASSETS_DIR);
 }
 
 } // namespace engine

@@ -6,9 +6,9 @@
 namespace engine {
 
 /// The assets folder a run uses when no `--assets` is given. An installed binary reads the folder its install
-/// put beside it (`bin/../share/furbellia/assets`, found from the binary's own path so a moved prefix still
-/// works); a binary in a build folder has no such folder beside it and reads the source tree's `assets/`
-/// named at build time.
+/// put beside it (`bin/../share/<program>/assets`, the path from the binary's folder given at build time,
+/// found from the binary's own path so a moved prefix still works); a binary in a build folder has no such
+/// folder beside it and reads the source tree's `assets/` named at build time.
 std::string defaultAssetsDir();
 
 /// The choice `defaultAssetsDir` makes, for a given binary path (empty: unknown), the installed folder

@@ -84,7 +84,7 @@ struct Services::State {
         audio.inner = std::make_unique<RecordingAudioPlayer>();
         store.inner = std::make_unique<MemoryKeyValueStore>();
         platform.inner = std::make_unique<RecordingPlatform>();
-        resources = std::make_unique<FileResources>(FURBELLIA_ASSETS_DIR);
+        resources = std::make_unique<FileResources>(ENGINE_ASSETS_DIR);
     }
 };
 
@@ -137,7 +137,7 @@ void Services::setPlatform(std::unique_ptr<Platform> platform) {
 }
 void Services::setResources(std::unique_ptr<Resources> resources) {
     installed().resources =
-        resources ? std::move(resources) : std::make_unique<FileResources>(FURBELLIA_ASSETS_DIR);
+        resources ? std::move(resources) : std::make_unique<FileResources>(ENGINE_ASSETS_DIR);
 }
 
 void Services::reset() {

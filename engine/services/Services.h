@@ -26,7 +26,7 @@ public:
     static void setPlatform(std::unique_ptr<Platform> platform);
     static void setResources(std::unique_ptr<Resources> resources);
     /// Back to the defaults: silent audio, memory store, a desktop platform that records, resources from
-    /// the FURBELLIA_ASSETS_DIR folder given at build time, random numbers from seed 1.
+    /// the ENGINE_ASSETS_DIR folder given at build time, random numbers from seed 1.
     static void reset();
 
     /// One run's services, at those defaults when made. Each run of the engine owns one and makes it the

@@ -33,7 +33,8 @@ namespace {
 /// that it is the one the game runs with).
 RunConfig testConfig() {
     RunConfig config;
-    config.designSize = {FURBELLIA_TEST_DESIGN_WIDTH, FURBELLIA_TEST_DESIGN_HEIGHT};
+    config.programName = "test";
+    config.designSize = {ENGINE_TEST_DESIGN_WIDTH, ENGINE_TEST_DESIGN_HEIGHT};
     config.windowTitle = "test";
     return config;
 }
@@ -51,7 +52,7 @@ HeadlessEngine::HeadlessEngine(RunConfig config) : impl_(std::make_unique<Impl>(
     Services::setStore(std::move(store));
     Services::setAudio(std::move(audio));
     Services::setPlatform(std::move(platform));
-    Services::setResources(std::make_unique<FileResources>(FURBELLIA_ASSETS_DIR));
+    Services::setResources(std::make_unique<FileResources>(ENGINE_ASSETS_DIR));
     Trace::openStream(&impl_->trace);
     Director::getInstance()->setAnimationInterval(1.0 / 60.0);
     impl_->loop.startWithoutLaunch();

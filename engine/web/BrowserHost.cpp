@@ -28,7 +28,7 @@ constexpr double kMostPixelsPerDesignPixel = 1.5;
 
 /// Whether an asset is in a pack the page is still fetching (web/shell.js).
 bool stillComing(const std::string& file) {
-    return EM_ASM_INT({ return Module.furbelliaComing ? Module.furbelliaComing(UTF8ToString($0)) : 0; },
+    return EM_ASM_INT({ return Module.engineComing ? Module.engineComing(UTF8ToString($0)) : 0; },
                       file.c_str()) != 0;
 }
 
@@ -58,7 +58,7 @@ bool BrowserHost::open(std::string& error) {
     design_ = runConfig().designSize;
     if (!makeWindow(error)) return false;
     // No vsync asked: the browser calls once a display frame anyway (and SDL would reset the page's timing).
-    if (!surface_.createRenderer(false, false)) {
+    if (!surface_.createRenderer(false, false, programEnvironment(runConfig(), "RENDERER"))) {
         error = std::string("no renderer (") + SDL_GetError() + ")";
         return false;
     }
@@ -90,9 +90,9 @@ void BrowserHost::createSurface(Size designSize) {
     // call-back reads the ratio); the page may also turn the cap off (?pixels=device, to compare).
     EM_ASM(
         {
-            if (Module.furbelliaFullPixels && Module.furbelliaFullPixels()) return;
-            Module.furbelliaMostWidth = $0;
-            Module.furbelliaMostHeight = $1;
+            if (Module.engineFullPixels && Module.engineFullPixels()) return;
+            Module.engineMostWidth = $0;
+            Module.engineMostHeight = $1;
             window.dispatchEvent(new Event("resize"));
         },
         designSize.width * kMostPixelsPerDesignPixel, designSize.height * kMostPixelsPerDesignPixel);
@@ -131,7 +131,7 @@ bool BrowserHost::contextRestored() {
         log("render", error);
         return false;
     }
-    if (!surface_.createRenderer(false, false)) {
+    if (!surface_.createRenderer(false, false, programEnvironment(runConfig(), "RENDERER"))) {
         log("render", std::string("no renderer on the context given back (") + SDL_GetError() + ")");
         return false;
     }
@@ -198,7 +198,7 @@ void BrowserHost::setAway(bool away) {
 void BrowserHost::pauseSound(bool paused) {
     // The game only stops its frames in the background; the sound is the platform's to stop (web/shell.js
     // suspends Web Audio, which stops SDL's mixing with it: the music goes on from where it was).
-    EM_ASM({ Module.furbelliaPauseSound&& Module.furbelliaPauseSound($0); }, paused);
+    EM_ASM({ Module.enginePauseSound&& Module.enginePauseSound($0); }, paused);
 }
 
 void BrowserHost::setSpeed(double speed) {
@@ -243,7 +243,7 @@ void BrowserHost::noteWaiting() {
     bool waiting = holdsSteps();
     if (waiting == toldWaiting_) return;
     toldWaiting_ = waiting;
-    EM_ASM({ Module.furbelliaWaiting&& Module.furbelliaWaiting($0); }, waiting);
+    EM_ASM({ Module.engineWaiting&& Module.engineWaiting($0); }, waiting);
 }
 
 void BrowserHost::translate(const SDL_Event& e, std::vector<InputEvent>& events) {
@@ -302,7 +302,7 @@ void BrowserHost::openUrl(const std::string& url) {
         return;
     }
     // A new tab, cut off from this page (noopener), so the store cannot script the game.
-    EM_ASM({ Module.furbelliaOpen&& Module.furbelliaOpen(UTF8ToString($0)); }, page->c_str());
+    EM_ASM({ Module.engineOpen&& Module.engineOpen(UTF8ToString($0)); }, page->c_str());
 }
 
 std::string BrowserHost::saveFolder() const {
@@ -313,7 +313,7 @@ std::string BrowserHost::saveFolder() const {
 std::unique_ptr<KeyValueStore> BrowserHost::keepDurable(std::unique_ptr<KeyValueStore> store) {
     // The page asked the browser for the save's lock before the game started (web/shell.js): 1 held, 0 held
     // by another tab of the game, -1 a browser without Web Locks.
-    int hold = EM_ASM_INT({ return Module.furbelliaSaveHold(); });
+    int hold = EM_ASM_INT({ return Module.engineSaveHold(); });
     if (hold == 0) {
         // Two tabs copying their own store to the browser's storage would overwrite each other's balances;
         // the first keeps the save. This one's store file lives in the page's memory and is never copied
@@ -324,7 +324,7 @@ std::unique_ptr<KeyValueStore> BrowserHost::keepDurable(std::unique_ptr<KeyValue
     }
     if (hold < 0)
         log("store", "this browser offers no Web Locks: a second tab of the game would save over this one");
-    return std::make_unique<SyncedStore>(std::move(store), [] { EM_ASM({ Module.furbelliaSaved(); }); });
+    return std::make_unique<SyncedStore>(std::move(store), [] { EM_ASM({ Module.engineSaved(); }); });
 }
 
 void BrowserHost::close() {

@@ -27,7 +27,7 @@ protected:
     int overflow(int c) override {
         if (c == traits_type::eof()) return 0;
         if (c == '\n') {
-            EM_ASM({ Module.furbelliaTrace&& Module.furbelliaTrace(UTF8ToString($0)); }, line_.c_str());
+            EM_ASM({ Module.engineTrace&& Module.engineTrace(UTF8ToString($0)); }, line_.c_str());
             line_.clear();
         } else {
             line_.push_back(static_cast<char>(c));
@@ -58,7 +58,7 @@ void finish() {
     page->loop.reset();
     if (page->releaseApplication) page->releaseApplication();
     page->host.close();
-    EM_ASM({ Module.furbelliaEnded&& Module.furbelliaEnded($0); }, status);
+    EM_ASM({ Module.engineEnded&& Module.engineEnded($0); }, status);
 }
 
 void turn() {
@@ -70,9 +70,8 @@ void turn() {
     if (loop.drewLastTurn()) {
         // What the frame cost here (its steps, the drawing and handing WebGL the work), for the page's
         // figures.
-        EM_ASM({ Module.furbelliaFrameTime&& Module.furbelliaFrameTime($0); },
-               emscripten_get_now() - started);
-        if (!page->drawnOnce) EM_ASM({ Module.furbelliaFirstFrame&& Module.furbelliaFirstFrame(); });
+        EM_ASM({ Module.engineFrameTime&& Module.engineFrameTime($0); }, emscripten_get_now() - started);
+        if (!page->drawnOnce) EM_ASM({ Module.engineFirstFrame&& Module.engineFirstFrame(); });
         page->drawnOnce = true;
     }
     if (loop.isOver()) finish();
@@ -89,11 +88,11 @@ void runInBrowser(const RunConfig& config, std::function<void()> createApplicati
     options.assetsDir = "/assets";
     // Recorded only when the page's address asks (a test or a tool replays it): a child's game, played for
     // hours, keeps no growing record.
-    if (EM_ASM_INT({ return Module.furbelliaKeeps && Module.furbelliaKeeps('recording') ? 1 : 0; }))
+    if (EM_ASM_INT({ return Module.engineKeeps && Module.engineKeeps('recording') ? 1 : 0; }))
         options.recordPath = kRecordingPath;
     // A new game each time, unless the page asks for a seed (?seed=N, so a test run repeats; the seed is
     // logged either way, so any game replays with the runner's --seed).
-    double seed = EM_ASM_DOUBLE({ return Module.furbelliaSeed >= 0 ? Module.furbelliaSeed : -1; });
+    double seed = EM_ASM_DOUBLE({ return Module.engineSeed >= 0 ? Module.engineSeed : -1; });
     if (seed >= 0) options.seed = static_cast<std::uint64_t>(seed);
     instance.loop =
         std::make_unique<FrameLoop>(instance.host, config, std::move(options), automation::Script{});
@@ -101,11 +100,11 @@ void runInBrowser(const RunConfig& config, std::function<void()> createApplicati
     Trace::openStream(&instance.traceStream);
     if (instance.loop->start(createApplication) != 0) {
         instance.loop.reset();
-        EM_ASM({ Module.furbelliaFailed&& Module.furbelliaFailed(); });
+        EM_ASM({ Module.engineFailed&& Module.engineFailed(); });
         return;
     }
     // A page opened upright waits for the phone to be turned (the page shows how).
-    if (EM_ASM_INT({ return Module.furbelliaUpright && Module.furbelliaUpright() ? 1 : 0; }))
+    if (EM_ASM_INT({ return Module.engineUpright && Module.engineUpright() ? 1 : 0; }))
         instance.host.portrait(true);
     // Called once a display frame by the browser; returns to it at once.
     emscripten_set_main_loop(&turn, 0, 0);
@@ -116,61 +115,61 @@ void runInBrowser(const RunConfig& config, std::function<void()> createApplicati
 // Called by the page (web/shell.js).
 extern "C" {
 /// The browser's or phone's back gesture, or Escape: the game's back key, on the next frame.
-EMSCRIPTEN_KEEPALIVE void furbellia_back() {
+EMSCRIPTEN_KEEPALIVE void engine_back() {
     if (engine::web::page) engine::web::page->host.back();
 }
 /// The tab hidden (true) or shown again (false). Heard by the page (a plain listener, which outlives SDL
 /// making its window anew), at once: a hidden tab gets no display frames.
-EMSCRIPTEN_KEEPALIVE void furbellia_visibility(int hidden) {
+EMSCRIPTEN_KEEPALIVE void engine_visibility(int hidden) {
     if (!engine::web::page || !engine::web::page->loop) return;
     engine::web::page->host.visibility(hidden != 0);
     engine::web::turn();
 }
 /// The page held upright (true) or turned to landscape again (false).
-EMSCRIPTEN_KEEPALIVE void furbellia_portrait(int upright) {
+EMSCRIPTEN_KEEPALIVE void engine_portrait(int upright) {
     if (!engine::web::page || !engine::web::page->loop) return;
     engine::web::page->host.portrait(upright != 0);
     engine::web::turn();
 }
 /// The browser took the page's WebGL context away (the page has asked for it back).
-EMSCRIPTEN_KEEPALIVE void furbellia_context_lost() {
+EMSCRIPTEN_KEEPALIVE void engine_context_lost() {
     if (!engine::web::page || !engine::web::page->loop) return;
     engine::web::page->host.contextLost();
 }
 /// The WebGL context is back: drawn again on the next display frame.
-EMSCRIPTEN_KEEPALIVE void furbellia_context_restored() {
+EMSCRIPTEN_KEEPALIVE void engine_context_restored() {
     if (!engine::web::page || !engine::web::page->loop) return;
     engine::web::page->host.contextRestored();
 }
 /// What waits for the packs of assets the page is still fetching (web/shell.js): 0 nothing, 1 the player's
 /// input, 2 everything.
-EMSCRIPTEN_KEEPALIVE void furbellia_assets_wait(int wait) {
+EMSCRIPTEN_KEEPALIVE void engine_assets_wait(int wait) {
     using W = engine::web::BrowserHost::AssetWait;
     if (engine::web::page)
         engine::web::page->host.waitForAssets(wait >= 2 ? W::Everything : wait == 1 ? W::Input : W::Nothing);
 }
 /// Steps the game has run.
-EMSCRIPTEN_KEEPALIVE double furbellia_frame() {
+EMSCRIPTEN_KEEPALIVE double engine_frame() {
     auto* p = engine::web::page;
     return p && p->loop ? static_cast<double>(p->loop->frame()) : 0;
 }
 /// Runs `speed` steps for each frame's worth of time (a test driver's fast forward; 1 is real time).
-EMSCRIPTEN_KEEPALIVE void furbellia_speed(double speed) {
+EMSCRIPTEN_KEEPALIVE void engine_speed(double speed) {
     if (engine::web::page) engine::web::page->host.setSpeed(speed);
 }
 /// Holds the game once it has run `frame` steps (a negative frame lets it run on).
-EMSCRIPTEN_KEEPALIVE void furbellia_hold_at(double frame) {
+EMSCRIPTEN_KEEPALIVE void engine_hold_at(double frame) {
     if (engine::web::page) engine::web::page->host.holdAt(static_cast<int64_t>(frame));
 }
 /// A saved value as the game reads it (`fallback` when it was never saved, or once the game is over).
-EMSCRIPTEN_KEEPALIVE int furbellia_saved_value(const char* key, int fallback) {
+EMSCRIPTEN_KEEPALIVE int engine_saved_value(const char* key, int fallback) {
     auto* p = engine::web::page;
     if (!p || !p->loop) return fallback;
     return engine::Services::store().getIntegerForKey(key, fallback);
 }
 /// An input script (the runner's --script language) as the steps it expands to, in JSON, or an error:
 /// {"steps":[[frame,"down",x,y,file],...]} or {"error":"..."}. A test driver replays them through the page.
-EMSCRIPTEN_KEEPALIVE const char* furbellia_parse_script(const char* text) {
+EMSCRIPTEN_KEEPALIVE const char* engine_parse_script(const char* text) {
     static std::string json;
     std::string error;
     auto script = engine::automation::parseScript(text, error);

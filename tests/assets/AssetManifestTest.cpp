@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#ifndef FURBELLIA_ASSETS_DIR
-#error "FURBELLIA_ASSETS_DIR must name the assets folder"
+#ifndef ENGINE_ASSETS_DIR
+#error "ENGINE_ASSETS_DIR must name the assets folder"
 #endif
 
 namespace {
@@ -36,7 +36,7 @@ struct Entry {
     std::string size;
 };
 
-const fs::path kAssets{FURBELLIA_ASSETS_DIR};
+const fs::path kAssets{ENGINE_ASSETS_DIR};
 
 std::vector<Entry> readManifest() {
     std::vector<Entry> entries;

@@ -74,6 +74,37 @@ TEST(AutomationOptions, BadOptionsAreNamedInTheError) {
     }
 }
 
+TEST(AutomationOptions, TheHelpAndVersionSpeakForTheProgramTheConfigNames) {
+    engine::RunConfig config;
+    config.programName = "zoo";
+    config.version = "2.3";
+    config.description = "Plays Zoo.";
+    config.saveFolderName = "zoo-data";
+    config.saveFileName = "z.sqlite";
+    const std::string usage = engine::automation::usageText(config);
+    // The synopsis's later lines start under its first option, whatever the name's length.
+    EXPECT_EQ(usage.rfind("usage: zoo [--assets DIR]", 0), 0u) << usage;
+    EXPECT_NE(usage.find("\n           [--record FILE]"), std::string::npos) << usage;
+    EXPECT_NE(usage.find("\n           [--help] [--version]\n"), std::string::npos) << usage;
+    const std::string help = engine::automation::helpText(config);
+    EXPECT_EQ(help.rfind(usage + "\nPlays Zoo.\n\n", 0), 0u) << help;
+    EXPECT_NE(help.find("(window default: $XDG_DATA_HOME/zoo-data/z.sqlite;\n"), std::string::npos) << help;
+    EXPECT_EQ(engine::automation::versionText(config), "zoo 2.3\n");
+}
+
+TEST(AutomationOptions, TheProgramsEnvironmentVariablesAreItsNameInUpperCase) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"zoo", "ZOO_RENDERER"},
+        {"my-game2", "MY_GAME2_RENDERER"}, // what a shell cannot name becomes an underscore
+        {"Game", "GAME_RENDERER"},
+    };
+    for (const auto& [name, variable] : cases) {
+        engine::RunConfig config;
+        config.programName = name;
+        EXPECT_EQ(engine::programEnvironment(config, "RENDERER"), variable) << name;
+    }
+}
+
 TEST(AutomationScript, CommandsExpandIntoFramesInScriptOrder) {
     std::string error;
     auto script = engine::automation::parseScript("# a comment line\n"
@@ -195,7 +226,7 @@ TEST(AutomationScript, RecordedLinesReplayOnTheirFrameWithTheSamePoints) {
     const testsupport::ScratchDir scratch("recorder");
     const auto path = scratch / "recorded.txt";
     engine::automation::ScriptRecorder recorder;
-    ASSERT_TRUE(recorder.open(path.string()));
+    ASSERT_TRUE(recorder.open(path.string(), "game"));
     std::vector<ScriptStep> live;
     for (uint64_t frame : {0u, 1u, 2u, 59u, 61u, 3599u, 216001u}) {
         engine::Vec2 p = engine::automation::roundedForRecording({frame * 1.2345f, 640 - frame * 0.987f});
@@ -211,6 +242,9 @@ TEST(AutomationScript, RecordedLinesReplayOnTheirFrameWithTheSamePoints) {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
+    // The first line says which program made the recording, in the name it was given.
+    EXPECT_EQ(text.str().substr(0, text.str().find('\n')),
+              "# recorded by game --record; replay with --headless --script");
     std::string error;
     auto replay = engine::automation::parseScript(text.str(), error);
     ASSERT_TRUE(replay) << error;
@@ -237,7 +271,7 @@ TEST(AutomationScript, ARecordedHeaderReadsBackAsWritten) {
         const testsupport::ScratchDir scratch("header");
         const auto path = scratch / "recorded.txt";
         engine::automation::ScriptRecorder recorder;
-        ASSERT_TRUE(recorder.open(path.string()));
+        ASSERT_TRUE(recorder.open(path.string(), "game"));
         recorder.writeHeader(header);
         recorder.record(30, {30, K::Down, {1, 2}, {}});
         recorder.close();
@@ -260,7 +294,7 @@ TEST(AutomationScript, EveryKindOfStepIsRecordedAsACommandThatReadsBackAsThatKin
     const testsupport::ScratchDir scratch("every-kind");
     const auto path = scratch / "recorded.txt";
     engine::automation::ScriptRecorder recorder;
-    ASSERT_TRUE(recorder.open(path.string()));
+    ASSERT_TRUE(recorder.open(path.string(), "game"));
     std::vector<K> kinds;
     for (int k = 0; k <= static_cast<int>(K::Quit); ++k) {
         kinds.push_back(static_cast<K>(k));

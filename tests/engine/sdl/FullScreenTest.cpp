@@ -74,20 +74,21 @@ public:
 };
 
 TEST(FullScreen, WithoutAWindowManagerThePictureFillsTheWindowAndTapsLandOnIt) {
-#ifndef FURBELLIA_X11
+#ifndef ENGINE_X11
     GTEST_SKIP() << "built without X11";
 #endif
     OwnXvfb server;
     ASSERT_FALSE(server.display().empty()) << "Xvfb could not be started (scripts/setup --with-test-tools)";
     OneLayerApplication<TapLayer> app;
     looks.clear();
-    setenv("FURBELLIA_RENDERER", "software", 1); // what is drawn does not matter, only where
+    setenv(testsupport::testRendererVariable().c_str(), "software",
+           1); // what is drawn does not matter, only where
     const testsupport::ScratchDir scratch("fullscreen");
     const auto store = scratch / "store.sqlite";
     int status =
         runDesktopOn(server, {"--assets", std::string(FURBELLIA_SOURCE_DIR) + "/tests/engine/sdl/data",
                               "--store", store.string(), "--until", "4"});
-    unsetenv("FURBELLIA_RENDERER");
+    unsetenv(testsupport::testRendererVariable().c_str());
     ASSERT_EQ(status, 0);
     ASSERT_EQ(looks.size(), 2u);
     const struct {

@@ -141,14 +141,14 @@ TEST(RecordReplay, AWindowRecordingReplaysHeadlessToTheSameTrace) {
 
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("FURBELLIA_RENDERER", "software", 1); // what is drawn does not matter here
+    setenv(testsupport::testRendererVariable().c_str(), "software", 1); // what is drawn does not matter here
     injecting = true;
     int windowStatus = runDesktopWith({"--assets", assets, "--store", (dir / "window.sqlite").string(),
                                        "--record", (dir / "played.txt").string(), "--trace",
                                        (dir / "window.jsonl").string(), "--until", "20"});
     injecting = false;
     ASSERT_EQ(windowStatus, 0);
-    unsetenv("FURBELLIA_RENDERER");
+    unsetenv(testsupport::testRendererVariable().c_str());
     ASSERT_EQ(injected, playerInput().size()) << "the window run ended before all input was played";
 
     int replayStatus = runDesktopWith(
@@ -194,7 +194,7 @@ TEST(RecordReplay, ARecordingKeepsItsStartAndReplaysTheSameOnAFreshStore) {
 
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("FURBELLIA_RENDERER", "software", 1);
+    setenv(testsupport::testRendererVariable().c_str(), "software", 1);
     injected = 0;
     injecting = true;
     int windowStatus =
@@ -202,7 +202,7 @@ TEST(RecordReplay, ARecordingKeepsItsStartAndReplaysTheSameOnAFreshStore) {
                         "2024-02-29", "--record", (dir / "played.txt").string(), "--trace",
                         (dir / "window.jsonl").string(), "--until", "20"});
     injecting = false;
-    unsetenv("FURBELLIA_RENDERER");
+    unsetenv(testsupport::testRendererVariable().c_str());
     ASSERT_EQ(windowStatus, 0);
     ASSERT_EQ(injected, playerInput().size()) << "the window run ended before all input was played";
 

@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         // No sound card is needed: the dummy driver gives the mixer a device.
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        engine::Services::setResources(std::make_unique<engine::FileResources>(FURBELLIA_ASSETS_DIR));
+        engine::Services::setResources(std::make_unique<engine::FileResources>(ENGINE_ASSETS_DIR));
     }
     void TearDown() override { engine::Services::reset(); }
 };
@@ -57,7 +57,7 @@ TEST_F(SoundOpenedLater, WhatWasStoppedBeforeTheDeviceOpensNeverPlays) {
 // is printed: none of ALSA's own. With a card the device opens and nothing at all is said.
 TEST(SoundWithoutACard, TheOnlyLineIsThePlayersOwn) {
     setenv("SDL_AUDIODRIVER", "alsa", 1);
-    engine::Services::setResources(std::make_unique<engine::FileResources>(FURBELLIA_ASSETS_DIR));
+    engine::Services::setResources(std::make_unique<engine::FileResources>(ENGINE_ASSETS_DIR));
     testing::internal::CaptureStderr();
     bool opened = false;
     {

@@ -59,13 +59,13 @@ TEST(WindowLinks, StoreDeepLinksOpenTheStoresWebPageAndLinksWithoutOneOpenNothin
     fs::permissions(dir / "xdg-open", fs::perms::owner_all);
     const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
     setenv("PATH", (dir.string() + ":" + path).c_str(), 1);
-    setenv("FURBELLIA_RENDERER", "software", 1);
+    setenv(testsupport::testRendererVariable().c_str(), "software", 1);
 
     OneLayerApplication<LinkLayer> app;
     int status =
         runDesktopOn(server, {"--assets", std::string(FURBELLIA_SOURCE_DIR) + "/tests/engine/sdl/data",
                               "--store", (dir / "store.sqlite").string(), "--until", "1"});
-    unsetenv("FURBELLIA_RENDERER");
+    unsetenv(testsupport::testRendererVariable().c_str());
     setenv("PATH", path.c_str(), 1);
     ASSERT_EQ(status, 0);
 

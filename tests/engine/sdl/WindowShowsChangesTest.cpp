@@ -64,7 +64,7 @@ public:
 };
 
 TEST(WindowShowsChanges, WhatTheXServerShowsIsTheFrameDrawnWhole) {
-#ifndef FURBELLIA_X11
+#ifndef ENGINE_X11
     GTEST_SKIP() << "built without X11";
 #endif
     // Mesa's GL driver leaks a few kilobytes by itself, which the leak checker would blame on the test.

@@ -1,13 +1,13 @@
 // Kept apart from the tests: Xlib's macros (None, Bool, Status) clash with gtest's names.
 #include "XServerView.h"
 
-#ifdef FURBELLIA_X11
+#ifdef ENGINE_X11
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #endif
 
-#ifdef FURBELLIA_X11
+#ifdef ENGINE_X11
 namespace {
 
 /// The X window behind `window` and its size as the X server has it, once the server has done what was asked.
@@ -29,7 +29,7 @@ bool xWindowOf(SDL_Window* window, Display*& display, ::Window& xWindow, int& wi
 #endif
 
 bool xWindowSize(SDL_Window* window, int& width, int& height) {
-#ifndef FURBELLIA_X11
+#ifndef ENGINE_X11
     (void)window, (void)width, (void)height;
     return false;
 #else
@@ -40,7 +40,7 @@ bool xWindowSize(SDL_Window* window, int& width, int& height) {
 }
 
 bool xWindowPixels(SDL_Window* window, std::vector<std::uint8_t>& rgba, int& width, int& height) {
-#ifndef FURBELLIA_X11
+#ifndef ENGINE_X11
     (void)window, (void)rgba, (void)width, (void)height;
     return false;
 #else

@@ -130,7 +130,7 @@ TEST(SelectionOverlap, PointInTwoRectanglesPicksTheLowerIndex) {
     for (Case c : {Case{CatRight, 0}, Case{LionLeft, 0}, Case{LionRight, 1}, Case{ZebraLeft, 1}}) {
         engine::HeadlessEngine engine;
         engine::Services::setResources(
-            std::make_unique<WideAnimals>(std::make_unique<engine::FileResources>(FURBELLIA_ASSETS_DIR)));
+            std::make_unique<WideAnimals>(std::make_unique<engine::FileResources>(ENGINE_ASSETS_DIR)));
         engine.runScene(Scene_Selection::createScene());
         engine.advanceTo(3.0);
         const auto& rects = screen<Scene_Selection>(engine)->getAnimalRects();
