@@ -1,5 +1,6 @@
 #include "app/BackgroundMusic.h"
 
+#include "engine/runtime/Run.h"
 #include "engine/services/Services.h"
 
 namespace game {
@@ -13,9 +14,9 @@ struct Loop {
     const engine::AudioPlayer* player = nullptr;
 };
 
+/// The current run's loop: two games in one process each play their own.
 Loop& loop() {
-    static Loop current;
-    return current;
+    return engine::Run::local<Loop>();
 }
 
 } // namespace

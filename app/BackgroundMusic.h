@@ -2,8 +2,8 @@
 
 namespace game {
 
-/// The one background-music loop of the game. It outlives the screens, so the id lives here rather than in
-/// the home screen that starts it.
+/// The one background-music loop of a run of the game. It outlives the screens, so the id lives with the run
+/// rather than in the home screen that starts it.
 class BackgroundMusic {
 public:
     BackgroundMusic() = delete;

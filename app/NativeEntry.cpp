@@ -2,14 +2,16 @@
 
 #include "app/GameApplication.h"
 #include "engine/base/Log.h"
+#include "engine/runtime/Run.h"
 
 #include <memory>
 
 namespace {
 
+/// The current run's application: it ends with the run, and a second game in the process has its own.
+/// Outside any run (the phone's loader may call before the engine runs) the process's own.
 std::unique_ptr<game::GameApplication>& holder() {
-    static std::unique_ptr<game::GameApplication> application;
-    return application;
+    return engine::Run::local<std::unique_ptr<game::GameApplication>>();
 }
 
 } // namespace

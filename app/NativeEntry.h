@@ -5,8 +5,9 @@
 struct JNIEnv_;
 
 extern "C" {
-/// Called by the Java side once the native library is loaded (and by the desktop `main`). Creates the one
-/// GameApplication; a second call in the same process destroys the first and starts over with a new one.
+/// Called by the Java side once the native library is loaded (and by the desktop `main`). Creates the
+/// GameApplication of the current run (the run owns it and ends it); a second call in the same run destroys
+/// the first and starts over with a new one.
 void furbellia_native_init(JNIEnv_* env);
 }
 
@@ -14,9 +15,10 @@ namespace game {
 
 class GameApplication;
 
-/// The application the native entry made, or null before the first call.
+/// The application the native entry made for the current run, or null before the first call.
 GameApplication* currentApplication();
-/// Destroys the application before the process ends, so it goes before the engine's own statics.
+/// Destroys the current run's application now (one made outside any run: before the process ends, so it
+/// goes before the engine's own statics).
 void releaseApplication();
 
 } // namespace game

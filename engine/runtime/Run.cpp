@@ -1,5 +1,6 @@
 #include "engine/runtime/Run.h"
 
+#include "engine/runtime/Application.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Node.h"
 
@@ -37,6 +38,14 @@ Run::~Run() {
     // and trace; the director goes first, while they still exist.
     install();
     if (director_) Director::resetInstance();
+    // The game's own values next (its application among them), while this run is still the current one.
+    while (!locals_.empty()) {
+        // Out of the list before it goes: its end may use another of the run's values.
+        std::shared_ptr<void> last = std::move(locals_.back().second);
+        locals_.pop_back();
+        last.reset();
+    }
+    Application::forgetRun(this);
     Services::reset();
     Trace::close();
     Services::useState(nullptr);
@@ -68,6 +77,13 @@ Director& Run::director() {
         if (before && before != this) before->makeCurrent();
     }
     return *director_;
+}
+
+void* Run::localSlot(const void* key, std::shared_ptr<void> (*make)()) {
+    for (auto& [k, value] : locals_)
+        if (k == key) return value.get();
+    locals_.emplace_back(key, make());
+    return locals_.back().second.get();
 }
 
 void Run::install() {

@@ -6,7 +6,10 @@
 #include "engine/services/Services.h"
 #include "engine/services/Trace.h"
 
+#include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -38,8 +41,29 @@ public:
     /// This run's director (made on first use).
     Director& director();
 
+    /// The game's own value of type T in the current run (value-initialised on its first use there, destroyed
+    /// with the run, the last made first), or outside any run the process's own: where the game keeps what
+    /// lives as long as a run does and two games in one process must not share, such as its application and
+    /// the loop of music it plays.
+    template <typename T> static T& local() {
+        Run* run = current();
+        if (!run) {
+            static T processOwn{};
+            return processOwn;
+        }
+        return *static_cast<T*>(
+            run->localSlot(localKey<T>(), [] { return std::shared_ptr<void>(std::make_shared<T>()); }));
+    }
+
 private:
     void install();
+    /// One address for each type of local().
+    template <typename T> static const void* localKey() {
+        static const char key = 0;
+        return &key;
+    }
+    /// The value under `key`, made with `make` the first time.
+    void* localSlot(const void* key, std::shared_ptr<void> (*make)());
 
     RunConfig config_;
     Director* director_ = nullptr;
@@ -48,6 +72,7 @@ private:
     std::optional<Date> day_;
     SceneRegistry::Factories screens_;
     unsigned arrivals_ = 0;
+    std::vector<std::pair<const void*, std::shared_ptr<void>>> locals_;
 };
 
 } // namespace engine

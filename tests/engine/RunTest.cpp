@@ -1,6 +1,7 @@
 // One run of the engine is one object: whatever a run changed, the next starts without it, and the run's end
 // takes the scenes down while what they use on their way out is still there.
 #include "engine/runtime/Run.h"
+#include "engine/runtime/Application.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/SceneRegistry.h"
 #include "engine/services/Clock.h"
@@ -125,4 +126,53 @@ TEST(Run, TheNextRunStartsWithNothingThePreviousOneChanged) {
     EXPECT_EQ(Services::random().seedValue(), 1u);
     EXPECT_EQ(runASceneWithOneChild(std::make_unique<Layer>()), firstArrival)
         << "nodes are numbered from the start again";
+}
+
+namespace {
+
+/// A game's own value kept per run; counts how many of it have gone.
+struct Kept {
+    static inline int ended = 0;
+    int value = 0;
+    ~Kept() { ++ended; }
+};
+
+/// An application that does nothing, to see which one each run finds.
+class Idle : public Application {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+};
+
+} // namespace
+
+TEST(Run, EachRunHasItsOwnValuesOfTheGameAndItsOwnApplication) {
+    Kept::ended = 0;
+    Idle outside; // made before any run, as a test's application often is
+    engine::Run::local<Kept>().value = 1;
+    {
+        engine::Run first;
+        EXPECT_EQ(Application::getInstance(), &outside) << "a run that made none uses one made outside any";
+        engine::Run::local<Kept>().value = 2;
+        auto firstApp = std::make_unique<Idle>();
+        engine::Run second;
+        EXPECT_EQ(engine::Run::local<Kept>().value, 0) << "a run starts with the game's values fresh";
+        engine::Run::local<Kept>().value = 3;
+        Idle secondApp;
+        EXPECT_EQ(Application::getInstance(), &secondApp);
+        first.makeCurrent();
+        EXPECT_EQ(engine::Run::local<Kept>().value, 2);
+        EXPECT_EQ(Application::getInstance(), firstApp.get());
+        second.makeCurrent();
+        EXPECT_EQ(engine::Run::local<Kept>().value, 3);
+        EXPECT_EQ(Application::getInstance(), &secondApp);
+        firstApp.reset();
+        first.makeCurrent();
+        EXPECT_EQ(Application::getInstance(), &outside);
+        EXPECT_EQ(Kept::ended, 0);
+    }
+    EXPECT_EQ(Kept::ended, 2) << "each run's value goes with its run";
+    EXPECT_EQ(engine::Run::local<Kept>().value, 1) << "outside any run, the process's own";
+    EXPECT_EQ(Application::getInstance(), &outside);
 }
