@@ -3,6 +3,7 @@
 #include "app/GameConstants.h"
 #include "bridge/privateMessage.h"
 #include "engine/actions/Actions.h"
+#include "engine/runtime/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
@@ -23,8 +24,9 @@ constexpr Vec2 kStoreBounce{548, 335};
 // The cheer clips that exist; a larger count simply plays nothing for the draws above them.
 constexpr int kCheerClips = 10;
 
-void playEffect(const std::string& file) {
-    Services::audio().play(file, false, 1.0f);
+/// Plays through the run of the node the effect is on.
+void playEffect(const Node& on, const std::string& file) {
+    on.getDirector().audio().play(file, false, 1.0f);
 }
 
 } // namespace
@@ -38,9 +40,9 @@ void MyClass::eyeOpenClose(Sprite* eyes) {
 void MyClass::Sparking(ParticleSystem* particle, int count) {
     auto burst = [particle, count] {
         particle->resetSystem();
-        playEffect("m_sparking.mp3");
+        playEffect(*particle, "m_sparking.mp3");
         int r = std::rand() % count;
-        if (r >= 0 && r < kCheerClips) playEffect("m_random_" + std::to_string(r + 1) + ".mp3");
+        if (r >= 0 && r < kCheerClips) playEffect(*particle, "m_random_" + std::to_string(r + 1) + ".mp3");
     };
     particle->runAction(Sequence::create(CallFunc::create(burst), DelayTime::create(1.0),
                                          CallFunc::create([particle] { particle->stopSystem(); })));
@@ -64,7 +66,7 @@ void MyClass::levelComplete(Node* popup, ParticleSystem* particle) {
     };
     particle->runAction(Sequence::create(CallFunc::create([] { privateMessage("showSlot3"); }),
                                          DelayTime::create(1.0), CallFunc::create([particle] {
-                                             playEffect("m_scene_done.mp3");
+                                             playEffect(*particle, "m_scene_done.mp3");
                                              particle->resetSystem();
                                          }),
                                          DelayTime::create(3.0), CallFunc::create(dropPopup)));
@@ -73,7 +75,7 @@ void MyClass::levelComplete(Node* popup, ParticleSystem* particle) {
 void MyClass::coins(Node* icon, Label* label, int balance) {
     icon->setVisible(true);
     icon->setScale(2.0f);
-    playEffect("m_coin.mp3");
+    playEffect(*icon, "m_coin.mp3");
     icon->runAction(Spawn::create(
         Sequence::create(MoveTo::create(0.5, kCoinCounter), CallFunc::create([icon, label, balance] {
                              label->setString(std::to_string(balance));
@@ -86,7 +88,7 @@ void MyClass::buyCoins(Node* popup) {
     popup->setPosition(kBuyPopupStart);
     popup->setScale(0);
     popup->setVisible(true);
-    playEffect("m_coin.mp3");
+    playEffect(*popup, "m_coin.mp3");
     popup->runAction(Spawn::create(Sequence::create(MoveTo::create(0.6, game::kDesignCentre),
                                                     MoveTo::create(0.2, kBuyBounce),
                                                     MoveTo::create(0.2, game::kDesignCentre)),

@@ -157,6 +157,19 @@ void Director::end() {
     ended_ = true;
 }
 
+AudioPlayer& Director::audio() const {
+    return run_ ? run_->audio() : Services::audio();
+}
+KeyValueStore& Director::store() const {
+    return run_ ? run_->store() : Services::store();
+}
+Platform& Director::platform() const {
+    return run_ ? run_->platform() : Services::platform();
+}
+Random& Director::random() const {
+    return run_ ? run_->random() : Services::random();
+}
+
 Scene* Director::getRunningScene() const {
     return impl_->stack.empty() ? nullptr : impl_->stack.back().get();
 }

@@ -11,6 +11,10 @@
 
 namespace engine {
 
+class AudioPlayer;
+class KeyValueStore;
+class Platform;
+class Random;
 class Renderer;
 class Run;
 
@@ -32,6 +36,12 @@ public:
     static void useSlot(Director** slot);
     /// The run this director belongs to (null for the process's own): what its scenes reach the run by.
     Run* getRun() const { return run_; }
+    /// The services of this director's run (for the process's own director, the process's services): what
+    /// a scene plays, saves and draws chance with.
+    AudioPlayer& audio() const;
+    KeyValueStore& store() const;
+    Platform& platform() const;
+    Random& random() const;
     /// Starts again with no scene and the clock at zero, as a fresh director would, but keeps what the
     /// launch set up: the view (design and window size), the frame interval and the statistics flag.
     void restart();

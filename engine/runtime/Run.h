@@ -40,6 +40,11 @@ public:
     const RunConfig& config() const { return config_; }
     /// This run's director (made on first use).
     Director& director();
+    /// This run's services, whichever run is current.
+    AudioPlayer& audio() { return Services::audio(*services_); }
+    KeyValueStore& store() { return Services::store(*services_); }
+    Platform& platform() { return Services::platform(*services_); }
+    Random& random() { return Services::random(*services_); }
 
     /// The game's own value of type T in the current run (value-initialised on its first use there, destroyed
     /// with the run, the last made first), or outside any run the process's own: where the game keeps what

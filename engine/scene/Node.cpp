@@ -2,6 +2,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/Run.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,7 +39,11 @@ double intendedSeconds(float interval) {
 constexpr int kMaxTimerCallsPerFrame = 1000;
 } // namespace
 
-Node::Node() = default;
+Node::Node() : run_(Run::current()) {}
+
+Director& Node::getDirector() const {
+    return run_ ? run_->director() : *Director::getInstance();
+}
 
 Node::~Node() {
     if (hasListeners_)

@@ -10,9 +10,11 @@
 namespace engine {
 
 class Action;
+class Director;
 class DrawnContent;
 class NodeFields;
 class Renderer;
+class Run;
 
 /// A node of the scene graph. A parent owns its children; everyone else keeps plain pointers.
 ///
@@ -42,6 +44,10 @@ public:
     void removeFromParent();
     void removeAllChildren();
     Node* getParent() const { return parent_; }
+    /// The director of the run this node was made in (a node made outside any run: the current run's, as
+    /// Director::getInstance() gives): where a scene's code reaches its input, its clock and its run's
+    /// services. A node never outlives its run (the run's end takes its scenes down first).
+    Director& getDirector() const;
     /// Children in drawing order (z, then order of adding).
     const std::vector<Node*>& getChildren() const;
     Node* getChildByTag(int tag) const;
@@ -205,6 +211,7 @@ private:
     Timer* findTimer(const std::string& key) const;
 
     Node* parent_ = nullptr;
+    Run* run_;
     std::vector<std::unique_ptr<Node>> children_;
     mutable std::vector<Node*> orderedChildren_;
     mutable bool childrenDirty_ = false;

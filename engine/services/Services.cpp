@@ -111,19 +111,31 @@ void Services::useState(State* state) {
 }
 
 AudioPlayer& Services::audio() {
-    return installed().audio;
+    return audio(installed());
 }
 KeyValueStore& Services::store() {
-    return installed().store;
+    return store(installed());
 }
 Platform& Services::platform() {
-    return installed().platform;
+    return platform(installed());
 }
 Resources& Services::resources() {
     return *installed().resources;
 }
 Random& Services::random() {
-    return installed().random;
+    return random(installed());
+}
+AudioPlayer& Services::audio(State& state) {
+    return state.audio;
+}
+KeyValueStore& Services::store(State& state) {
+    return state.store;
+}
+Platform& Services::platform(State& state) {
+    return state.platform;
+}
+Random& Services::random(State& state) {
+    return state.random;
 }
 
 void Services::setAudio(std::unique_ptr<AudioPlayer> audio) {

@@ -36,6 +36,11 @@ public:
     static StatePtr makeState();
     /// Null: the process's own.
     static void useState(State* state);
+    /// The services of one run's state, whichever is in use (Run's own accessors).
+    static AudioPlayer& audio(State& state);
+    static KeyValueStore& store(State& state);
+    static Platform& platform(State& state);
+    static Random& random(State& state);
 };
 
 } // namespace engine

@@ -28,8 +28,8 @@ constexpr Vec2 kKeyFace{52, 46};
 constexpr const char* kDigitWords[GrownUpGate::kKeys] = {"zero", "one", "two",   "three", "four",
                                                          "five", "six", "seven", "eight", "nine"};
 
-double now() {
-    return Director::getInstance()->getTotalTime();
+double now(const Node& from) {
+    return from.getDirector().getTotalTime();
 }
 
 std::string digits(const std::vector<int>& typed) {
@@ -108,7 +108,7 @@ bool GrownUpGate::init() {
     touches.onTouchBegan = [](Touch*) { return true; };
     touches.onTouchMoved = [](Touch*) {};
     touches.onTouchEnded = [](Touch*) {};
-    Director::getInstance()->getEventDispatcher().addTouchListener(std::move(touches), this);
+    getDirector().getEventDispatcher().addTouchListener(std::move(touches), this);
     KeyboardListener keysListener;
     keysListener.swallowKeys = true;
     keysListener.onKeyReleased = [this](KeyCode key) {
@@ -116,12 +116,12 @@ bool GrownUpGate::init() {
         close();
         engine::log("gate", "closed by the back key");
     };
-    Director::getInstance()->getEventDispatcher().addKeyboardListener(std::move(keysListener), this);
+    getDirector().getEventDispatcher().addKeyboardListener(std::move(keysListener), this);
     return true;
 }
 
 bool GrownUpGate::canOpen() const {
-    return !open_ && now() >= restUntil_;
+    return !open_ && now(*this) >= restUntil_;
 }
 
 bool GrownUpGate::open(std::string message) {
@@ -138,12 +138,12 @@ bool GrownUpGate::open(std::string message) {
     card->runAction(Sequence::create(engine::ScaleTo::create(kPopInSeconds * 0.65, 1.05f),
                                      engine::ScaleTo::create(kPopInSeconds * 0.35, 1.0f),
                                      CallFunc::create([this] { keypad->setEnabled(true); })));
-    Services::audio().play("m_grown_up.mp3");
+    getDirector().audio().play("m_grown_up.mp3");
     return true;
 }
 
 void GrownUpGate::ask() {
-    Random& random = Services::random();
+    Random& random = getDirector().random();
     std::vector<int> left{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     for (int k = 0; k < kDigits; ++k) {
         const int pick = random.between(0, static_cast<int>(left.size()) - 1);
@@ -159,7 +159,7 @@ void GrownUpGate::ask() {
 
 void GrownUpGate::press(MenuItemImage* sender) {
     if (!open_) return;
-    Services::audio().play("m_click.mp3");
+    getDirector().audio().play("m_click.mp3");
     if (sender == closeButton) {
         close();
         engine::log("gate", "closed");
@@ -184,7 +184,7 @@ void GrownUpGate::type(int digit) {
     if (right) {
         privateMessage(message);
     } else {
-        restUntil_ = now() + kRestAfterWrong;
+        restUntil_ = now(*this) + kRestAfterWrong;
     }
 }
 

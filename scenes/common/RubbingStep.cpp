@@ -2,6 +2,7 @@
 
 #include "effects/Animations.h"
 #include "engine/actions/Actions.h"
+#include "engine/runtime/Director.h"
 #include "engine/scene/ProgressBar.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/Services.h"
@@ -30,14 +31,16 @@ void ProgressPanel::bringIn() {
 void ProgressPanel::stepFinish() {
     progressBar->setPercentage(0);
     Animations::changetexture(barFrame, kFinishedFramePicture);
-    barFrame->runAction(Sequence::create(MoveTo::create(0.8, asidePosition),
-                                         CallFunc::create([] { Services::audio().play("m_btn.mp3"); })));
+    barFrame->runAction(Sequence::create(
+        MoveTo::create(0.8, asidePosition),
+        CallFunc::create([frame = barFrame] { frame->getDirector().audio().play("m_btn.mp3"); })));
 }
 
-void SoundPacing::tick(int& soundTick) const {
-    if (!testAfterAdding && soundTick % every == 0) Services::audio().play(file);
+void SoundPacing::tick(int& soundTick, const Node& from) const {
+    AudioPlayer& audio = from.getDirector().audio();
+    if (!testAfterAdding && soundTick % every == 0) audio.play(file);
     soundTick += 2;
-    if (testAfterAdding && soundTick % every == 0) Services::audio().play(file);
+    if (testAfterAdding && soundTick % every == 0) audio.play(file);
 }
 
 void LevelChange::apply() const {
@@ -59,7 +62,7 @@ bool RubbingStep::rub(Vec2 touch, const Rect& target, int& soundTick, ProgressPa
         change.apply();
     }
     if (onCounted) onCounted();
-    sound.tick(soundTick);
+    sound.tick(soundTick, *tool);
 
     if (progress >= 100) {
         progress = 100;

@@ -57,8 +57,8 @@ struct SoundPacing {
     /// false: test soundTick before adding 2 (so the first move plays); true: add 2 first, then test.
     bool testAfterAdding = false;
 
-    /// Adds 2 to `soundTick`, playing the sound when the rule says so.
-    void tick(int& soundTick) const;
+    /// Adds 2 to `soundTick`, playing the sound when the rule says so, in the run of the node `from`.
+    void tick(int& soundTick, const engine::Node& from) const;
 };
 
 /// One level of the look that a step changes per counted move (an opacity shown by some nodes).

@@ -7,6 +7,7 @@
 #include "app/SceneFlow.h"
 #include "effects/MyClass.h"
 #include "engine/base/Log.h"
+#include "engine/runtime/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Sprite.h"
@@ -19,18 +20,18 @@ using namespace engine;
 
 namespace {
 
-void play(const char* file) {
-    Services::audio().play(file);
+void play(const Node& from, const char* file) {
+    from.getDirector().audio().play(file);
 }
 
-KeyValueStore& store() {
-    return Services::store();
+KeyValueStore& store(const Node& from) {
+    return from.getDirector().store();
 }
 
 } // namespace
 
 int Scene_DressUp::readBalance() {
-    return game::readBalance(store(), "Scene_DressUp");
+    return game::readBalance(store(*this), "Scene_DressUp");
 }
 
 void Scene_DressUp::showBalance(int balance) {
@@ -39,7 +40,7 @@ void Scene_DressUp::showBalance(int balance) {
 }
 
 void Scene_DressUp::buyCoin(MenuItemImage* sender) {
-    play("m_click.mp3");
+    play(*this, "m_click.mp3");
     const int c = selectedCategory;
     const int i = touchedItem;
     if (sender == buyButton) {
@@ -49,7 +50,7 @@ void Scene_DressUp::buyCoin(MenuItemImage* sender) {
         if (lockState[c][i - kFirstLockedItem] != 0) return;
         const int price = priceOf(i);
         if (coins < price) {
-            play("m_wrong.mp3");
+            play(*this, "m_wrong.mp3");
             MyClass::miniGameBtn(storePopup, coinPopup);
             busy = true;
             return;
@@ -58,9 +59,9 @@ void Scene_DressUp::buyCoin(MenuItemImage* sender) {
         // The item and the lower balance are saved together or not at all (listed item first, the order that
         // favours the child should they ever be written one by one). What cannot be saved is not granted
         // either: the popup closes as after a refusal, no coin flies and the item stays locked.
-        if (!store().setIntegersForKeys(
+        if (!store(*this).setIntegersForKeys(
                 {{itemKeyTable[c][k], price}, {game::keys::kCoin, game::addCoins(coins, -price)}})) {
-            play("m_wrong.mp3");
+            play(*this, "m_wrong.mp3");
             coinPopup->setVisible(false);
             return;
         }
@@ -69,10 +70,10 @@ void Scene_DressUp::buyCoin(MenuItemImage* sender) {
         MyClass::coins(coinIcon, coinLabel, coins);
         // The flying coin writes the new balance into the label when it lands; the timer must not beat it.
         shownCoins = coins;
-        lockState[c][k] = store().getIntegerForKey(itemKeyTable[c][k], 0);
+        lockState[c][k] = store(*this).getIntegerForKey(itemKeyTable[c][k], 0);
         coinPopup->setVisible(false);
         priceTags[c][k]->setVisible(false);
-        play("m_coin.mp3");
+        play(*this, "m_coin.mp3");
     } else if (sender == cancelButton) {
         coinPopup->setVisible(false);
         busy = false;
@@ -80,12 +81,12 @@ void Scene_DressUp::buyCoin(MenuItemImage* sender) {
 }
 
 void Scene_DressUp::playMiniStore(MenuItemImage* sender) {
-    play("m_click.mp3");
+    play(*this, "m_click.mp3");
     if (sender == storeButtons[0]) {
         // The video sets the pending grant rather than adding to it, so an uncollected grant is banked first;
         // while it cannot be banked no new video starts over it.
         if (!coinCollect(0)) {
-            play("m_wrong.mp3");
+            play(*this, "m_wrong.mp3");
             return;
         }
         game::changeScene(game::screen::kDressUp, game::screen::kRewardVideo);
@@ -96,7 +97,7 @@ void Scene_DressUp::playMiniStore(MenuItemImage* sender) {
 }
 
 bool Scene_DressUp::coinCollect(float) {
-    int pending = store().getIntegerForKey(game::keys::kPendingCoins, 0);
+    int pending = store(*this).getIntegerForKey(game::keys::kPendingCoins, 0);
     if (pending < 0) {
         engine::log("Scene_DressUp",
                     "pending coins " + std::to_string(pending) + " are negative; dropping them");
@@ -105,7 +106,7 @@ bool Scene_DressUp::coinCollect(float) {
     // The higher balance and the cleared grant are saved together (the balance listed first, the order that
     // can only count a grant twice, never lose it, should they be written one by one). When they cannot be
     // saved the grant stays pending and the next tick tries again.
-    if (!store().setIntegersForKeys(
+    if (!store(*this).setIntegersForKeys(
             {{game::keys::kCoin, game::addCoins(coins, pending)}, {game::keys::kPendingCoins, 0}}))
         return false;
     coins = readBalance();

@@ -6,6 +6,7 @@
 #include "bridge/privateMessage.h"
 #include "effects/MyClass.h"
 #include "engine/actions/Actions.h"
+#include "engine/runtime/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
@@ -23,8 +24,8 @@ namespace {
 constexpr Vec2 kCentre = game::kDesignCentre;
 constexpr Vec2 kNextButtonPosition{148, 520};
 
-void play(const char* file) {
-    Services::audio().play(file);
+void play(const Node& from, const char* file) {
+    from.getDirector().audio().play(file);
 }
 
 } // namespace
@@ -106,7 +107,7 @@ void Scene_DressUp::buildPopups() {
 
 void Scene_DressUp::MenuCloseCallback(MenuItemImage* sender) {
     if (sender != nextButton || roundOver) return; // the celebration runs once a round
-    play("m_click.mp3");
+    play(*this, "m_click.mp3");
     nextButton->setVisible(false);
     busy = true;
     roundOver = true;
@@ -122,7 +123,7 @@ void Scene_DressUp::leaveLayer() {
 void Scene_DressUp::levelComplete(MenuItemImage* sender) {
     // While the gate rests after a wrong code its buttons do nothing at all: no click, no ad asked for.
     if ((sender == rateButton || sender == moreGamesButton) && (leaving || !gate->canOpen())) return;
-    play("m_click.mp3");
+    play(*this, "m_click.mp3");
     privateMessage("showSlot1");
     if (sender == homeButton) {
         leaveLayer();

@@ -52,12 +52,12 @@ std::string itemPicture(int category, int animal, int item) {
            std::to_string(item + 1) + ".png";
 }
 
-void play(const char* file) {
-    Services::audio().play(file);
+void play(const Node& from, const char* file) {
+    from.getDirector().audio().play(file);
 }
 
-KeyValueStore& store() {
-    return Services::store();
+KeyValueStore& store(const Node& from) {
+    return from.getDirector().store();
 }
 
 } // namespace
@@ -86,7 +86,7 @@ bool Scene_DressUp::init() {
     listener.onTouchBegan = [this](Touch* touch) { return onTouchBegan(touch); };
     listener.onTouchMoved = [](Touch*) {};
     listener.onTouchEnded = [](Touch*) {};
-    Director::getInstance()->getEventDispatcher().addTouchListener(std::move(listener), this);
+    getDirector().getEventDispatcher().addTouchListener(std::move(listener), this);
 
     buildPopups();
 
@@ -96,7 +96,7 @@ bool Scene_DressUp::init() {
 
     for (int c = 0; c < kCategories; ++c)
         for (int k = 0; k < kLockSlots; ++k)
-            lockState[c][k] = store().getIntegerForKey(itemKeyTable[c][k], 0);
+            lockState[c][k] = store(*this).getIntegerForKey(itemKeyTable[c][k], 0);
 
     buildWardrobe();
     gate = game::GrownUpGate::addTo(this);
@@ -197,7 +197,7 @@ void Scene_DressUp::startIntro() {
             for (int c = 0; c < kCategories; ++c) {
                 categoryButtons[c]->runAction(
                     Sequence::create(DelayTime::create(0.7 + 0.3 * c), MoveTo::create(0.5, categoryHome[c]),
-                                     CallFunc::create([] { play("m_popUp.mp3"); }),
+                                     CallFunc::create([this] { play(*this, "m_popUp.mp3"); }),
                                      MoveBy::create(0.2, Vec2(20, 0)), MoveBy::create(0.2, Vec2(-20, 0))));
             }
             ready = true;
@@ -210,7 +210,7 @@ void Scene_DressUp::startIntro() {
 
 void Scene_DressUp::sparking() {
     std::string voice = game::animalVoice(animal);
-    if (!voice.empty()) Services::audio().play(voice);
+    if (!voice.empty()) getDirector().audio().play(voice);
 }
 
 // --- wardrobe ---
@@ -246,12 +246,12 @@ void Scene_DressUp::listenForBackKey() {
     backListening = true;
     KeyboardListener keys;
     keys.onKeyReleased = [this](KeyCode key) { backMenuCallback(key); };
-    Director::getInstance()->getEventDispatcher().addKeyboardListener(std::move(keys), this);
+    getDirector().getEventDispatcher().addKeyboardListener(std::move(keys), this);
 }
 
 void Scene_DressUp::openCategory(int c) {
     busy = true;
-    play("m_click.mp3");
+    play(*this, "m_click.mp3");
     selectedCategory = c;
     itemPanel->setVisible(true);
     closeAllCategories();
@@ -274,7 +274,7 @@ void Scene_DressUp::closeAllCategories() {
 }
 
 void Scene_DressUp::touchItem(int c, int i) {
-    play("m_click.mp3");
+    play(*this, "m_click.mp3");
     touchedItem = i;
     busy = true;
     const bool locked = i >= kFirstLockedItem && lockState[c][i - kFirstLockedItem] == 0;
@@ -306,7 +306,7 @@ void Scene_DressUp::arrival(int c) {
     if (!wornItems[c]->isVisible()) wornItems[c]->setVisible(true);
     doneParticle->setPosition(sparklePosition(c, animal));
     doneParticle->resetSystem();
-    if (c == Bell || c == Shoes) play("m_sparking.mp3");
+    if (c == Bell || c == Shoes) play(*this, "m_sparking.mp3");
     sparking();
     Animations::changetexture(wornItems[c], itemPicture(c, animal, chosenItem[c]));
     categoryDone[c] = true;
@@ -328,7 +328,7 @@ void Scene_DressUp::backMenuCallback(KeyCode key) {
     busy = true;
     leaving = true;
     privateMessage("showSlot1");
-    store().setIntegerForKey(game::keys::kAnimal, 0);
+    store(*this).setIntegerForKey(game::keys::kAnimal, 0);
     game::changeScene(game::screen::kDressUp, game::screen::kHome);
     runAction(Sequence::create(DelayTime::create(kBackLatchSeconds), CallFunc::create([this] {
                                    backLatch = false;

@@ -3,6 +3,7 @@
 #include "effects/Animations.h"
 #include "effects/MyClass.h"
 #include "engine/actions/Actions.h"
+#include "engine/runtime/Director.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/ProgressBar.h"
@@ -15,8 +16,8 @@ using namespace engine;
 
 namespace {
 
-void play(const std::string& file) {
-    Services::audio().play(file);
+void play(const Node& from, const std::string& file) {
+    from.getDirector().audio().play(file);
 }
 
 } // namespace
@@ -28,7 +29,7 @@ void Scene_HairSalon::shampooTest(Vec2 p) {
     shampooHeld = false; // busy stays set until the script ends
     const SalonLayout& l = *layout_;
     auto drop = [this](int i, Vec2 fall) {
-        play("m_drop.mp3");
+        play(*this, "m_drop.mp3");
         shampooDrops[i]->setVisible(true);
         shampooDrops[i]->runAction(MoveBy::create(0.3, fall));
     };
@@ -56,8 +57,8 @@ void Scene_HairSalon::combTest(Vec2 p) {
     combHeld = false;
     doneParticle->setPosition(454, 420);
     const SalonLayout& l = *layout_;
-    runAction(
-        Sequence::create(DelayTime::create(l.combSoundDelay), CallFunc::create([] { play("m_comb.mp3"); })));
+    runAction(Sequence::create(DelayTime::create(l.combSoundDelay),
+                               CallFunc::create([this] { play(*this, "m_comb.mp3"); })));
     if (l.combStraightens) {
         comb->runAction(Sequence::create(MoveTo::create(1, l.combPath[0]), MoveTo::create(1, l.combPath[1]),
                                          DelayTime::create(1)));
@@ -86,7 +87,7 @@ void Scene_HairSalon::scissorsTest(Vec2 p) {
     scissorsHeld = false;
     doneParticle->setPosition(454, 420);
     auto open = [this] {
-        play("m_scissors.mp3");
+        play(*this, "m_scissors.mp3");
         Animations::changetexture(scissors, "shs_sccissor_2.png");
     };
     auto close = [this] { Animations::changetexture(scissors, "shs_sccissor_1.png"); };

@@ -26,8 +26,8 @@ std::string numbered(const std::string& prefix, int n, const std::string& suffix
     return prefix + std::to_string(n) + suffix;
 }
 
-void play(const std::string& file) {
-    Services::audio().play(file);
+void play(const Node& from, const std::string& file) {
+    from.getDirector().audio().play(file);
 }
 
 } // namespace
@@ -50,7 +50,7 @@ bool Scene_HairSalon::init() {
     touch.onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
     // Losing the window mid-drag ends the touch as a lifted finger would, so a held tool never stays stuck.
     touch.onTouchCancelled = [this](Touch* t) { onTouchEnded(t); };
-    Director::getInstance()->getEventDispatcher().addTouchListener(std::move(touch), this);
+    getDirector().getEventDispatcher().addTouchListener(std::move(touch), this);
 
     auto item = MenuItemImage::create("c_btn_next.png", "c_btn_next_p.png",
                                       [this](MenuItemImage* sender) { menuCloseCallback(sender); });
@@ -74,7 +74,7 @@ bool Scene_HairSalon::init() {
 
     KeyboardListener keys;
     keys.onKeyReleased = [this](KeyCode key) { onKeyReleased(key); };
-    Director::getInstance()->getEventDispatcher().addKeyboardListener(std::move(keys), this);
+    getDirector().getEventDispatcher().addKeyboardListener(std::move(keys), this);
     return true;
 }
 
@@ -163,7 +163,7 @@ void Scene_HairSalon::dropInIcon() {
 }
 
 void Scene_HairSalon::sparking() {
-    play(game::animalVoice(animal));
+    play(*this, game::animalVoice(animal));
 }
 
 void Scene_HairSalon::wiggle(int slot) {
@@ -178,7 +178,7 @@ void Scene_HairSalon::trembleAndWiggle(int slot) {
 // --- touches -----------------------------------------------------------------------------------------------
 
 void Scene_HairSalon::takeTool(Sprite* tool, bool& held, int slot) {
-    play("m_click.mp3");
+    play(*this, "m_click.mp3");
     held = true;
     busy = true;
     // Only the hints stop: an icon still dropping in (the comb and scissors can be taken during the intro) or
@@ -298,12 +298,12 @@ void Scene_HairSalon::closingSequence() {
 void Scene_HairSalon::bounceIcon() {
     ++bounceIndex;
     toolIcons[bounceIndex]->runAction(Sequence::create(
-        MoveTo::create(0.4, kToolHome[bounceIndex]), CallFunc::create([] { play("m_btn.mp3"); }),
+        MoveTo::create(0.4, kToolHome[bounceIndex]), CallFunc::create([this] { play(*this, "m_btn.mp3"); }),
         MoveBy::create(0.1, Vec2(0, -30)), MoveBy::create(0.1, Vec2(0, 30))));
 }
 
 void Scene_HairSalon::menuCloseCallback(MenuItemImage* sender) {
-    play("m_click.mp3");
+    play(*this, "m_click.mp3");
     if (sender != nextButton) return;
     nextButton->setVisible(false);
     privateMessage("showSlot1");
@@ -313,10 +313,10 @@ void Scene_HairSalon::menuCloseCallback(MenuItemImage* sender) {
 void Scene_HairSalon::onKeyReleased(KeyCode key) {
     if (key != KeyCode::Back || backLatch) return;
     backLatch = true;
-    play("m_click.mp3");
+    play(*this, "m_click.mp3");
     cleanup();
     privateMessage("showSlot1");
-    Services::store().setIntegerForKey(game::keys::kAnimal, 0);
+    getDirector().store().setIntegerForKey(game::keys::kAnimal, 0);
     game::changeScene(game::screen::kHairSalon, game::screen::kHome);
     runAction(Sequence::create(DelayTime::create(1), CallFunc::create([this] { backLatch = false; })));
 }

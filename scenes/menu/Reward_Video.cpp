@@ -24,8 +24,8 @@ std::unique_ptr<Scene> Reward_Video::createScene() {
 bool Reward_Video::init() {
     privateMessage("showSlot1");
     // The grant never waits for the ad; it replaces a pending grant rather than adding to it.
-    runAction(Sequence::create(DelayTime::create(kGrantAfter), CallFunc::create([] {
-                                   Services::store().setIntegerForKey(game::keys::kPendingCoins, kGrant);
+    runAction(Sequence::create(DelayTime::create(kGrantAfter), CallFunc::create([this] {
+                                   getDirector().store().setIntegerForKey(game::keys::kPendingCoins, kGrant);
                                    game::changeScene(game::screen::kRewardVideo, game::screen::kDressUp);
                                })));
     return true;

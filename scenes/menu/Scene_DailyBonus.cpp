@@ -38,9 +38,9 @@ bool Scene_DailyBonus::init() {
     touch.onTouchBegan = [](Touch*) { return true; };
     touch.onTouchMoved = [](Touch*) {};
     touch.onTouchEnded = [](Touch*) {};
-    Director::getInstance()->getEventDispatcher().addTouchListener(std::move(touch), this);
+    getDirector().getEventDispatcher().addTouchListener(std::move(touch), this);
 
-    coins = game::readBalance(Services::store(), "DailyBonus");
+    coins = game::readBalance(getDirector().store(), "DailyBonus");
 
     // The counter sits where MyClass::coins lands the flying coin.
     coinBar = addChild(Sprite::create("c_coin_menu.png"), 20);
@@ -74,7 +74,7 @@ bool Scene_DailyBonus::init() {
         dayTicks[i]->setVisible(false);
     }
 
-    day = Services::store().getIntegerForKey(game::keys::kBonusDays, 0);
+    day = getDirector().store().getIntegerForKey(game::keys::kBonusDays, 0);
     if (day < 0 || day > kCalendarDays) {
         // The game only ever writes 0..6; anything else would index past the calendar.
         const int fixed = day < 0 ? 0 : kCalendarDays;
@@ -87,14 +87,14 @@ bool Scene_DailyBonus::init() {
 
     KeyboardListener keys;
     keys.onKeyReleased = [this](KeyCode key) { onKeyReleased(key); };
-    Director::getInstance()->getEventDispatcher().addKeyboardListener(std::move(keys), this);
+    getDirector().getEventDispatcher().addKeyboardListener(std::move(keys), this);
     return true;
 }
 
 void Scene_DailyBonus::menuCloseCallback(MenuItemImage* sender) {
     // Once the back key has sent the child home the bonus stays due for the next visit.
     if (sender != collectButton || collected || backLatch) return;
-    KeyValueStore& store = Services::store();
+    KeyValueStore& store = getDirector().store();
     const int arrivals = game::bonusIndexFrom(store.getIntegerForKey(game::keys::kBonusCount, 0));
     // The counters, the day and the higher balance are saved together or not at all. What cannot be saved is
     // not paid either: no coin flies, no tick shows, and the button may be pressed again.
@@ -102,9 +102,9 @@ void Scene_DailyBonus::menuCloseCallback(MenuItemImage* sender) {
     if (day >= 0 && day <= 5) change.push_back({game::keys::kBonusDays, day + 1});
     change.push_back({game::keys::kCoin, game::addCoins(coins, dayRewards[day])});
     const bool saved = store.setIntegersForKeys(change);
-    Services::audio().play("m_click.mp3");
+    getDirector().audio().play("m_click.mp3");
     if (!saved) {
-        Services::audio().play("m_wrong.mp3");
+        getDirector().audio().play("m_wrong.mp3");
         return;
     }
     collected = true;
@@ -126,6 +126,6 @@ void Scene_DailyBonus::onKeyReleased(KeyCode key) {
     // After a collect the selection is already on its way; a second scene change would race it.
     if (backLatch || collected) return;
     backLatch = true;
-    Services::audio().play("m_click.mp3");
+    getDirector().audio().play("m_click.mp3");
     game::changeScene(game::screen::kDailyBonus, game::screen::kHome);
 }

@@ -35,8 +35,8 @@ constexpr int kZExitShade = 512;
 constexpr int kZExitPanel = 513;
 constexpr int kZExitMenu = 515;
 
-void playEffect(const char* file) {
-    Services::audio().play(file, false, 1.0f);
+void playEffect(const Node& from, const char* file) {
+    from.getDirector().audio().play(file, false, 1.0f);
 }
 
 std::string numbered(const char* prefix, int n, const char* suffix) {
@@ -73,14 +73,14 @@ bool Scene_Home::init() {
     gate = game::GrownUpGate::addTo(this);
     runIntro();
 
-    bonusCount = Services::store().getIntegerForKey(game::keys::kBonusWait, 0);
-    bonusIndex = Services::store().getIntegerForKey(game::keys::kBonusCount, 0);
+    bonusCount = getDirector().store().getIntegerForKey(game::keys::kBonusWait, 0);
+    bonusIndex = getDirector().store().getIntegerForKey(game::keys::kBonusCount, 0);
 
     KeyboardListener keys;
     keys.onKeyReleased = [this](KeyCode key) {
         if (key == KeyCode::Back) onBackKey();
     };
-    Director::getInstance()->getEventDispatcher().addKeyboardListener(std::move(keys), this);
+    getDirector().getEventDispatcher().addKeyboardListener(std::move(keys), this);
     return true;
 }
 
@@ -175,7 +175,8 @@ void Scene_Home::runIntro() {
 void Scene_Home::dropNamePlate() {
     ++slideIndex;
     if (slideIndex < 0 || slideIndex >= 3) return;
-    namePlates[slideIndex]->runAction(arriveWithHop(nameSlots[slideIndex], [] { playEffect("m_btn.mp3"); }));
+    namePlates[slideIndex]->runAction(
+        arriveWithHop(nameSlots[slideIndex], [this] { playEffect(*this, "m_btn.mp3"); }));
 }
 
 void Scene_Home::rockNamePlates() {
@@ -191,7 +192,7 @@ void Scene_Home::bringAnimalsIn() {
         const char* voice = kAnimalVoices[i];
         bool last = i == 2;
         auto arrival = [this, voice, last] {
-            playEffect(voice);
+            playEffect(*this, voice);
             if (last) growPlayButton();
         };
         animals[i]->runAction(
@@ -216,10 +217,10 @@ void Scene_Home::eventHandler(MenuItemImage* sender) {
     const bool linkButton = sender == rateButton || sender == moreGamesButton;
     // While the gate rests after a wrong code its buttons do nothing at all, not even click.
     if (linkButton && (leaving || !gate->canOpen())) return;
-    playEffect("m_click.mp3");
+    playEffect(*this, "m_click.mp3");
     if (sender == playButton) {
         leaving = true;
-        playEffect("m_play.mp3");
+        playEffect(*this, "m_play.mp3");
         playButton->runAction(
             Sequence::create(RotateBy::create(0.2, 360), CallFunc::create([this] { leaveForNextScene(); })));
     } else if (sender == rateButton) {
@@ -242,7 +243,7 @@ void Scene_Home::leaveForNextScene() {
 void Scene_Home::onBackKey() {
     if (backLatch) return;
     backLatch = true;
-    playEffect("m_click.mp3");
+    playEffect(*this, "m_click.mp3");
     if (!dialogOpen) {
         showExitDialog(true);
         privateMessage("showSlot1");
@@ -260,10 +261,10 @@ void Scene_Home::showExitDialog(bool shown) {
 }
 
 void Scene_Home::backMenuCallback(MenuItemImage* sender) {
-    playEffect("m_click.mp3");
+    playEffect(*this, "m_click.mp3");
     if (sender == yesButton) {
-        Director::getInstance()->end();
-        Services::platform().exitProcess(0);
+        getDirector().end();
+        getDirector().platform().exitProcess(0);
         return;
     }
     for (int i = 0; i < 4; ++i) {

@@ -43,7 +43,7 @@ bool Scene_Selection::init() {
     touch.onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
     touch.onTouchMoved = [](Touch*) {};
     touch.onTouchEnded = [](Touch*) {};
-    Director::getInstance()->getEventDispatcher().addTouchListener(std::move(touch), this);
+    getDirector().getEventDispatcher().addTouchListener(std::move(touch), this);
 
     privateMessage("cacheSlot1");
 
@@ -71,11 +71,11 @@ bool Scene_Selection::init() {
     pickParticle->stopSystem();
 
     runAction(Sequence::create(DelayTime::create(kPromptAfter),
-                               CallFunc::create([] { Services::audio().play("m_select.mp3"); })));
+                               CallFunc::create([this] { getDirector().audio().play("m_select.mp3"); })));
 
     KeyboardListener keys;
     keys.onKeyReleased = [this](KeyCode key) { onKeyReleased(key); };
-    Director::getInstance()->getEventDispatcher().addKeyboardListener(std::move(keys), this);
+    getDirector().getEventDispatcher().addKeyboardListener(std::move(keys), this);
     return true;
 }
 
@@ -84,14 +84,14 @@ bool Scene_Selection::onTouchBegan(Touch* touch) {
     for (int i = 0; i < 3; ++i) {
         // After the back key the home scene is on its way, even before its fade has started this frame.
         if (!animalRects[i].containsPoint(p) || picked || backLatch) continue;
-        Services::audio().play("m_click.mp3");
+        getDirector().audio().play("m_click.mp3");
         pickParticle->setPosition(p);
         pickParticle->resetSystem();
         picked = true;
         runAction(Sequence::create(DelayTime::create(kLeaveAfterPick), CallFunc::create([] {
                                        game::changeScene(game::screen::kSelection, game::screen::kLoading);
                                    })));
-        Services::store().setIntegerForKey(game::keys::kAnimal, i);
+        getDirector().store().setIntegerForKey(game::keys::kAnimal, i);
     }
     return true;
 }
@@ -101,7 +101,7 @@ void Scene_Selection::onKeyReleased(KeyCode key) {
     // Once an animal is chosen the loading scene is on its way; a second scene change would race it.
     if (backLatch || picked) return;
     backLatch = true;
-    Services::audio().play("m_click.mp3");
+    getDirector().audio().play("m_click.mp3");
     game::changeScene(game::screen::kSelection, game::screen::kHome);
     runAction(Sequence::create(DelayTime::create(kBackAdAfter), CallFunc::create([this] {
                                    backLatch = false;

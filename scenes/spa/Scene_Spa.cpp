@@ -45,8 +45,8 @@ constexpr Vec2 kBrushSprayPoint{648, 320};
 constexpr double kVoiceEvery = 10;
 constexpr double kLeafFadeSeconds = 1.5;
 
-void playEffect(const std::string& file) {
-    Services::audio().play(file, false, 1.0f);
+void playEffect(const Node& from, const std::string& file) {
+    from.getDirector().audio().play(file, false, 1.0f);
 }
 
 } // namespace
@@ -87,7 +87,7 @@ bool Scene_Spa::init() {
     listener.onTouchCancelled = [this](Touch* touch) {
         if (!leaving) onTouchEnded(touch);
     };
-    Director::getInstance()->getEventDispatcher().addTouchListener(std::move(listener), this);
+    getDirector().getEventDispatcher().addTouchListener(std::move(listener), this);
 
     buildNodes();
     setUpRubbingSteps();
@@ -222,7 +222,7 @@ void Scene_Spa::story() {
 
 void Scene_Spa::sparking() {
     const std::string voice = game::animalVoice(animal);
-    if (!voice.empty()) playEffect(voice);
+    if (!voice.empty()) playEffect(*this, voice);
 }
 
 void Scene_Spa::slideStep() {
@@ -252,7 +252,7 @@ bool Scene_Spa::onTouchBegan(Touch* touch) {
         backListenerAttached = true;
         KeyboardListener keys;
         keys.onKeyReleased = [this](KeyCode key) { onKeyReleased(key); };
-        Director::getInstance()->getEventDispatcher().addKeyboardListener(std::move(keys), this);
+        getDirector().getEventDispatcher().addKeyboardListener(std::move(keys), this);
     }
     return true;
 }
@@ -276,7 +276,7 @@ void Scene_Spa::pickTools(Vec2 p) {
 }
 
 void Scene_Spa::pick(Tool tool) {
-    playEffect("m_click.mp3");
+    playEffect(*this, "m_click.mp3");
     switch (tool) {
     case Soap:
         soap.held = true;
@@ -364,7 +364,7 @@ void Scene_Spa::pinMove(Vec2 p) {
 }
 
 void Scene_Spa::pickLeaf(int k) {
-    playEffect("m_pin.mp3");
+    playEffect(*this, "m_pin.mp3");
     doneParticle->setPosition(k < 2 ? Vec2(548, 400) : Vec2(478, 400));
     leaves[k]->runAction(FadeOut::create(kLeafFadeSeconds));
 }
@@ -377,7 +377,7 @@ void Scene_Spa::brushMove(Vec2 p) {
     brushTool->runAction(
         Sequence::create(MoveTo::create(1, kBrushSprayPoint), CallFunc::create([this] {
                              sprayParticle->resetSystem();
-                             playEffect("m_spray.mp3");
+                             playEffect(*this, "m_spray.mp3");
                          }),
                          DelayTime::create(0.5), CallFunc::create([this] { sprayParticle->stopSystem(); }),
                          DelayTime::create(1.5), MoveTo::create(1, toolHome[Brush]), CallFunc::create([this] {
@@ -392,7 +392,7 @@ void Scene_Spa::brushMove(Vec2 p) {
 // --- ways out ----------------------------------------------------------------------------------------------
 
 void Scene_Spa::menuCloseCallback(MenuItemImage* sender) {
-    playEffect("m_click.mp3");
+    playEffect(*this, "m_click.mp3");
     if (sender != nextButton) return;
     nextButton->setVisible(false);
     leaving = true;
@@ -404,10 +404,10 @@ void Scene_Spa::onKeyReleased(KeyCode key) {
     if (key != KeyCode::Back || backLatch) return;
     backLatch = true;
     leaving = true;
-    playEffect("m_click.mp3");
+    playEffect(*this, "m_click.mp3");
     cleanup();
     privateMessage("showSlot1");
-    Services::store().setIntegerForKey(game::keys::kAnimal, 0);
+    getDirector().store().setIntegerForKey(game::keys::kAnimal, 0);
     game::changeScene(game::screen::kSpa, game::screen::kHome);
     runAction(Sequence::create(DelayTime::create(1), CallFunc::create([this] { backLatch = false; })));
 }

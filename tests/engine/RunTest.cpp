@@ -176,3 +176,19 @@ TEST(Run, EachRunHasItsOwnValuesOfTheGameAndItsOwnApplication) {
     EXPECT_EQ(engine::Run::local<Kept>().value, 1) << "outside any run, the process's own";
     EXPECT_EQ(Application::getInstance(), &outside);
 }
+
+TEST(Run, ANodeReachesTheDirectorAndServicesOfTheRunItWasMadeIn) {
+    auto loose = Node::create(); // made outside any run
+    HeadlessEngine first;
+    first.use();
+    auto made = Node::create();
+    HeadlessEngine second; // the current run from here on
+    EXPECT_EQ(&made->getDirector(), &first.director());
+    EXPECT_EQ(&loose->getDirector(), &second.director()) << "a node of no run reaches the current one";
+    made->getDirector().store().setIntegerForKey("coin", 120);
+    made->getDirector().audio().play("m_bg.mp3", true, 1.0f);
+    EXPECT_EQ(first.store().getIntegerForKey("coin", -1), 120);
+    EXPECT_EQ(second.store().getIntegerForKey("coin", -1), -1);
+    EXPECT_EQ(first.sounds().size(), 1u);
+    EXPECT_TRUE(second.sounds().empty());
+}
