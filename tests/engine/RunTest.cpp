@@ -182,9 +182,12 @@ TEST(Run, ANodeReachesTheDirectorAndServicesOfTheRunItWasMadeIn) {
     HeadlessEngine first;
     first.use();
     auto made = Node::create();
-    HeadlessEngine second; // the current run from here on
-    EXPECT_EQ(&made->getDirector(), &first.director());
-    EXPECT_EQ(&loose->getDirector(), &second.director()) << "a node of no run reaches the current one";
+    HeadlessEngine second;
+    Director* firstDirector = &first.director();
+    Director* secondDirector = &second.director();
+    second.use(); // the current run from here on
+    EXPECT_EQ(&made->getDirector(), firstDirector);
+    EXPECT_EQ(&loose->getDirector(), secondDirector) << "a node of no run reaches the current one";
     made->getDirector().store().setIntegerForKey("coin", 120);
     made->getDirector().audio().play("m_bg.mp3", true, 1.0f);
     EXPECT_EQ(first.store().getIntegerForKey("coin", -1), 120);
