@@ -234,6 +234,23 @@ size_t DrawList::commonHead(const DrawList& before, size_t beforeEnd, const Draw
     return head;
 }
 
+std::vector<size_t> DrawList::changedPlaces(const DrawList& before, size_t beforeEnd, const DrawList& now,
+                                            size_t end) {
+    beforeEnd = std::min(beforeEnd, before.size());
+    end = std::min(end, now.size());
+    std::vector<size_t> places;
+    for (size_t i = commonHead(before, beforeEnd, now, end); i < end; ++i)
+        if (beforeEnd != end || !now.same(now.commands_[i], before, before.commands_[i])) places.push_back(i);
+    return places;
+}
+
+long long DrawList::redrawCost(const DrawList& before, size_t beforeEnd, const DrawList& now, size_t end) {
+    long long cost = 0;
+    for (const SDL_Rect& r : damage(before, beforeEnd, now, end))
+        cost += (now.overwrites(r, end) ? 0 : engine::sdl::area(r)) + now.coveredArea(0, end, &r);
+    return cost;
+}
+
 bool DrawList::overwrites(const SDL_Rect& r, size_t end) const {
     for (size_t i = 0; i < end && i < commands_.size(); ++i) {
         const Command& c = commands_[i];

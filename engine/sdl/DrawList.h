@@ -42,6 +42,14 @@ public:
     static bool sameDrawing(const DrawList& a, const DrawList& b) {
         return a.size() == b.size() && commonHead(a, a.size(), b, b.size()) == b.size();
     }
+    /// Where in the first `end` commands of `now` a command differs from the one at its place in the first
+    /// `beforeEnd` of `before` (from the first difference on, every place once the lengths differ).
+    static std::vector<size_t> changedPlaces(const DrawList& before, size_t beforeEnd, const DrawList& now,
+                                             size_t end);
+    /// What a target showing the first `beforeEnd` commands of `before` draws to show the first `end` of
+    /// `now` (the changed part cleared unless a picture covers it, and each command where it falls there),
+    /// in pixels.
+    static long long redrawCost(const DrawList& before, size_t beforeEnd, const DrawList& now, size_t end);
     /// How many commands the two lists begin with alike.
     static size_t commonHead(const DrawList& before, size_t beforeEnd, const DrawList& now, size_t end);
     /// Whether the first of the first `end` commands that touches `r` sets every pixel of it whatever was

@@ -73,13 +73,8 @@ void FrameCompositor::endFrame(int w, int h, bool fresh, PageTurn& pageTurn) {
     size_t sceneEnd = std::min(overlayFrom_, mainList_.size());
     bool windowHolds = false;
     {
-        // When what changed since the last frame covers most of it (a popup's shade fading in, a burst
-        // over the whole screen), only what stays beneath is kept; the rest goes over it each frame, as a
-        // fade's layer does.
         const size_t whole = sceneEnd;
-        if (!fresh && DrawList::area(DrawList::damage(lastScene_, lastSceneEnd_, mainList_, whole)) >
-                          static_cast<long long>(w) * h * 2 / 5)
-            sceneEnd = DrawList::commonHead(lastScene_, lastSceneEnd_, mainList_, whole);
+        sceneEnd = keptEnd(w, h, whole, fresh);
         // A window that holds the last frame changes where the whole list draws other pixels than the last
         // frame's (a fresh frame may name textures made since at the addresses of destroyed ones). It is
         // drawn whole during a page turn, and when the split moves: a command drawn into the kept frame last
@@ -133,6 +128,58 @@ void FrameCompositor::endFrame(int w, int h, bool fresh, PageTurn& pageTurn) {
     // Drawn over by the page's curl, the window holds no frame the next can be compared with.
     windowCurrent_ = !pageTurning_;
     windowSceneEnd_ = sceneEnd;
+}
+
+size_t FrameCompositor::keptEnd(int w, int h, size_t whole, bool fresh) {
+    // The kept frame holds the scene part up to where it costs least: all of it while little changes
+    // (a button moving over a still screen is drawn again in the kept frame, then copied), or only what
+    // stays beneath the lowest change (a shade fading in over the whole screen, buttons pulsing over a
+    // background: what changes is drawn over the kept frame's copy, only where the frame changed). Moving
+    // that end draws the whole window once, so it moves when what it saves frame after frame has paid for
+    // that.
+    if (fresh || pageTurning_) {
+        endSavings_ = 0;
+        lowestChange_ = SIZE_MAX;
+        return whole;
+    }
+    const SDL_Rect all{0, 0, w, h};
+    // What the window shows of this frame: where it changed when the window keeps its pixels, else all of
+    // it unless nothing changed.
+    std::vector<SDL_Rect> changed;
+    if (windowKept_)
+        changed = DrawList::damage(lastScene_, lastScene_.size(), mainList_, mainList_.size());
+    else if (!DrawList::sameDrawing(lastScene_, mainList_))
+        changed.push_back(all);
+    const size_t current = windowCurrent_ ? std::min(windowSceneEnd_, whole) : whole;
+    if (changed.empty()) return current;
+    auto cost = [&](size_t end, const std::vector<SDL_Rect>& shown) {
+        long long pixels = DrawList::redrawCost(lastScene_, std::min(end, lastSceneEnd_), mainList_, end);
+        for (const SDL_Rect& r : shown)
+            pixels += static_cast<long long>(r.w) * r.h + mainList_.coveredArea(end, mainList_.size(), &r);
+        return pixels;
+    };
+    const long long currentCost = cost(current, changed);
+    size_t best = current;
+    long long bestCost = currentCost;
+    // Candidates: all of it, where the lowest change since the end last moved lies, and beneath each of
+    // the lowest commands that changed in this frame (a few dozen: each costs a pass over the list).
+    constexpr size_t kMostPlacesTried = 24;
+    std::vector<size_t> ends = DrawList::changedPlaces(lastScene_, lastSceneEnd_, mainList_, whole);
+    if (!ends.empty()) lowestChange_ = std::min(lowestChange_, ends.front());
+    if (ends.size() > kMostPlacesTried) ends.resize(kMostPlacesTried);
+    ends.push_back(whole);
+    if (lowestChange_ < whole) ends.push_back(lowestChange_);
+    for (size_t end : ends) {
+        if (end == best) continue;
+        if (long long c = cost(end, changed); c < bestCost) best = end, bestCost = c;
+    }
+    if (best == current) return current;
+    if (!windowCurrent_) return best;
+    endSavings_ += currentCost - bestCost;
+    if (endSavings_ < cost(best, {all}) - bestCost) return current;
+    endSavings_ = 0;
+    lowestChange_ = SIZE_MAX;
+    return best;
 }
 
 void FrameCompositor::drawUnlessUnchanged(int w, int h, bool fresh) {

@@ -71,6 +71,8 @@ private:
     /// Without kept frames: the recorded frame drawn whole onto the window unless it is the last one again.
     void drawUnlessUnchanged(int w, int h, bool fresh);
     void changeWholeWindow(int w, int h);
+    /// Where this frame's kept part of the `whole` scene part ends.
+    size_t keptEnd(int w, int h, size_t whole, bool fresh);
 
     SDL_Renderer* renderer_;
     /// Kept frames: the window's and the turning page's lists, where the part drawn over the kept frame
@@ -95,6 +97,10 @@ private:
     size_t windowSceneEnd_ = 0;
     std::vector<SDL_Rect> windowChanged_;
     FrameCost cost_;
+    /// Pixels a cheaper end of the kept part would have saved in the frames since it was last chosen.
+    long long endSavings_ = 0;
+    /// The lowest command that changed since then.
+    size_t lowestChange_ = SIZE_MAX;
 };
 
 } // namespace engine::sdl

@@ -297,3 +297,32 @@ TEST_P(KeptFrames, AFrameThatChangesNothingDrawsNothing) {
             << "after the window's pixels may have gone";
     }
 }
+
+TEST_P(KeptFrames, APictureMovingOverAStillScreenGoesOverTheKeptFrameInsteadOfIntoIt) {
+    // Pictures stacked over the background stay still while one above them moves: soon the kept frame holds
+    // the still ones only, and the moving one is drawn over its copy, so the still ones are not drawn again
+    // frame after frame where it passes.
+    auto scene = screenOverBack("Moving over a stack");
+    for (int layer = 0; layer < 3; ++layer) {
+        auto* still = scene->addChild(engine::Sprite::create("back.png"));
+        still->setPosition(548, 320);
+        still->setScale(12, 8);
+    }
+    auto* moving = scene->addChild(engine::Sprite::create("box.png"));
+    moving->setPosition(300, 200);
+    moving->runAction(engine::MoveBy::create(3, {360, 0}));
+    headless_.runScene(std::move(scene));
+    headless_.advanceFrames(2);
+    EXPECT_EQ(frameDifference(), 0);
+    EXPECT_GT(renderer_->lastFrameCost().redrawn, 0)
+        << "at first the moving picture is drawn into the kept frame";
+    int overTheCopy = 0;
+    for (int f = 0; f < 120; ++f) {
+        headless_.advanceFrames(1);
+        EXPECT_EQ(frameDifference(), 0) << "frame " << f;
+        const auto& cost = renderer_->lastFrameCost();
+        if (cost.redrawn == 0 && cost.over > 0) ++overTheCopy;
+    }
+    EXPECT_GT(overTheCopy, 60)
+        << "frames in which the kept frame was left alone and the picture went over it";
+}
