@@ -318,6 +318,16 @@ bool RetainedTarget::shows(const DrawList& list, size_t end) const {
            DrawList::commonHead(shown_, shownEnd_, list, end) == end;
 }
 
+long long RetainedTarget::costToShow(const DrawList& list, size_t end, int width, int height) const {
+    if (!shownTarget_ || width != shownW_ || height != shownH_) {
+        const SDL_Rect all{0, 0, width, height};
+        return (list.overwrites(all, end) ? 0 : engine::sdl::area(all)) + list.coveredArea(0, end);
+    }
+    if (end > shownEnd_ && DrawList::commonHead(shown_, shownEnd_, list, end) == shownEnd_)
+        return list.coveredArea(shownEnd_, end);
+    return DrawList::redrawCost(shown_, shownEnd_, list, end);
+}
+
 void RetainedTarget::update(SDL_Renderer* renderer, SDL_Texture* target, int width, int height,
                             const DrawList& list, size_t end, bool fresh) {
     fresh = fresh || target != shownTarget_ || width != shownW_ || height != shownH_;

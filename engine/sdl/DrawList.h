@@ -94,6 +94,9 @@ public:
     /// holds is unknown (new, resized, or a texture the last list drew was destroyed since).
     void update(SDL_Renderer* renderer, SDL_Texture* target, int width, int height, const DrawList& list,
                 size_t end, bool fresh);
+    /// What an update to the first `end` commands of `list` would draw, in pixels as redrawnPixels() counts
+    /// them, without drawing.
+    long long costToShow(const DrawList& list, size_t end, int width, int height) const;
     /// Forgets what the target shows; its next update draws everything.
     void forget() { shownTarget_ = nullptr; }
     /// Whether the target shows exactly the first `end` commands of `list`.
