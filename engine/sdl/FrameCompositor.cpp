@@ -130,13 +130,6 @@ void FrameCompositor::endFrame(int w, int h, bool fresh, PageTurn& pageTurn) {
     windowSceneEnd_ = sceneEnd;
 }
 
-namespace {
-
-/// The most a frame that moves the kept part's end may draw, in windows' worth of pixels.
-constexpr long long kWindowsForAMove = 3;
-
-} // namespace
-
 size_t FrameCompositor::keptEnd(int w, int h, size_t whole, bool fresh) {
     // The kept frame holds the scene part up to where it costs least: all of it while little changes
     // (a button moving over a still screen is drawn again in the kept frame, then copied), or only what
@@ -183,13 +176,11 @@ size_t FrameCompositor::keptEnd(int w, int h, size_t whole, bool fresh) {
     if (best == current) return current;
     if (!windowCurrent_) return best;
     endSavings_ += currentCost - bestCost;
-    // The frame that moves the end brings the kept frame to it and draws the whole window. It waits until
-    // the frames since have saved as much, and while it would draw more than a few windows' worth: on two
-    // cores without a graphics card such a frame alone would miss its 1/60 s.
+    // The frame that moves the end brings the kept frame to it and draws the whole window: it waits until
+    // the frames since have saved as much.
     const long long move = frameShown_.costToShow(mainList_, best, w, h) + static_cast<long long>(w) * h +
                            mainList_.coveredArea(best, mainList_.size());
-    const long long mostForAMove = std::max(currentCost, kWindowsForAMove * w * h);
-    if (endSavings_ < move - bestCost || move > mostForAMove) return current;
+    if (endSavings_ < move - bestCost) return current;
     endSavings_ = 0;
     lowestChange_ = SIZE_MAX;
     return best;

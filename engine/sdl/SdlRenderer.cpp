@@ -345,6 +345,7 @@ void SdlRenderer::drawImage(const std::string& file, const TexturedQuad& whole, 
     // (a full-screen background is most of a frame's pixels).
     bool plain = quad.color.a == 255 && pic->opaque &&
                  (blend == BlendFunc::alphaNonPremultiplied() || blend == BlendFunc::alphaPremultiplied());
+    if (pic->uniform && drawAsColour(*pic, v, blend, plain)) return;
     if (plain)
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
     else
@@ -353,6 +354,40 @@ void SdlRenderer::drawImage(const std::string& file, const TexturedQuad& whole, 
         recording_->addGeometry(tex, blendOf(tex), v, 4, indices, 6, width_, height_);
     else
         SDL_RenderGeometry(renderer_, tex, v, 4, indices, 6);
+}
+
+bool SdlRenderer::drawAsColour(const Picture& pic, const SDL_Vertex* corners, BlendFunc blend, bool plain) {
+    // A shade behind a popup covers the screen: without a texture to sample, a software rasteriser draws it
+    // for a fraction of the cost, and a texel of 0 or 255 times the vertex colour is the vertex colour's
+    // channel or none, exactly as the texture gives it.
+    for (unsigned char channel : pic.colour)
+        if (channel != 0 && channel != 255) return false;
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    if (!plain) {
+        const SDL_BlendFactor src = blendFactor(blend.src, true), dst = blendFactor(blend.dst, false);
+        if (src == SDL_BLENDFACTOR_SRC_ALPHA && dst == SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA)
+            mode = SDL_BLENDMODE_BLEND;
+        else if (src == SDL_BLENDFACTOR_SRC_ALPHA && dst == SDL_BLENDFACTOR_ONE)
+            mode = SDL_BLENDMODE_ADD;
+        else
+            return false;
+    }
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        v[i] = corners[i];
+        v[i].color = {static_cast<Uint8>(pic.colour[0] ? corners[i].color.r : 0),
+                      static_cast<Uint8>(pic.colour[1] ? corners[i].color.g : 0),
+                      static_cast<Uint8>(pic.colour[2] ? corners[i].color.b : 0),
+                      static_cast<Uint8>(pic.colour[3] ? corners[i].color.a : 0)};
+    }
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    if (recording_) {
+        recording_->addGeometry(nullptr, mode, v, 4, indices, 6, width_, height_);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, mode);
+        SDL_RenderGeometry(renderer_, nullptr, v, 4, indices, 6);
+    }
+    return true;
 }
 
 void SdlRenderer::drawImageBatch(const std::string& file, const std::vector<TexturedQuad>& quads,

@@ -120,6 +120,10 @@ private:
                 const int* indices, int indexCount);
     static SDL_BlendMode blendOf(SDL_Texture* texture);
     void setBlend(SDL_Texture* texture, BlendFunc blend);
+    /// Draws a picture of one colour as a rectangle of that colour, without its texture; false where the
+    /// result could differ from drawing the texture (a colour other than full or none in a channel, a
+    /// blending SDL draws only with textures).
+    bool drawAsColour(const Picture& pic, const SDL_Vertex* corners, BlendFunc blend, bool plain);
 
     SDL_Renderer* renderer_;
     Size design_;

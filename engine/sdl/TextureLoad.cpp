@@ -195,6 +195,8 @@ LoadedPicture TextureLoad::take() {
     pic.texture = texture_;
     texture_ = nullptr;
     pic.opaque = opaque_;
+    pic.uniform = uniform_ && maxX_ >= 0;
+    std::memcpy(pic.colour, colour_, 4);
     pic.bytes = static_cast<size_t>(texW_) * static_cast<size_t>(texH_) * 4;
     float w = static_cast<float>(width_), h = static_cast<float>(height_);
     pic.u0 = static_cast<float>(keptX_) / w, pic.u1 = static_cast<float>(keptX_ + keptW_) / w;

@@ -18,6 +18,9 @@ struct LoadedPicture {
     SDL_Texture* texture = nullptr;
     /// Every kept pixel is fully opaque, so drawing it at full opacity needs no blending.
     bool opaque = false;
+    /// Every pixel is `colour` (red, green, blue, alpha): the picture is a plain coloured rectangle.
+    bool uniform = false;
+    unsigned char colour[4] = {0, 0, 0, 0};
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     /// Bytes the texture holds.
     size_t bytes = 0;
