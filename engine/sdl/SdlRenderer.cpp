@@ -362,6 +362,11 @@ bool SdlRenderer::drawAsColour(const Picture& pic, const SDL_Vertex* corners, Bl
     // channel or none, exactly as the texture gives it.
     for (unsigned char channel : pic.colour)
         if (channel != 0 && channel != 255) return false;
+    // SDL's own software renderer blends a rectangle of colour with other rounding than a texture; it draws
+    // the leak-checked runs, where what counts is that the pixels stay, not the cost.
+    if (SDL_RendererInfo info;
+        SDL_GetRendererInfo(renderer_, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE))
+        return false;
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
     if (!plain) {
         const SDL_BlendFactor src = blendFactor(blend.src, true), dst = blendFactor(blend.dst, false);

@@ -41,11 +41,11 @@ void writeSolid(const fs::path& file, int w, int h) {
     SDL_FreeSurface(s);
 }
 
-/// A `w` x `h` picture of one translucent colour (as a shade behind a popup is), or, with `oddCorner`, the
+/// A `w` x `h` picture of one colour (as a shade behind a popup is), or, with `oddCorner`, the
 /// same with its top left pixel transparent, which makes it a picture of two colours kept whole.
-void writeShade(const fs::path& file, int w, int h, bool oddCorner) {
+void writeShade(const fs::path& file, int w, int h, bool oddCorner, SDL_Color colour) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 40, 90, 160, 200));
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, colour.r, colour.g, colour.b, colour.a));
     if (oddCorner) static_cast<Uint32*>(s->pixels)[0] = 0;
     IMG_SavePNG(s, file.string().c_str());
     SDL_FreeSurface(s);
@@ -219,38 +219,59 @@ TEST_F(PictureCache, ACanvasWithTransparentMarginsKeepsOnlyItsPatchAndDrawsTheSa
 }
 
 TEST_F(PictureCache, APictureOfOneColourIsKeptAsAFewTexelsAndDrawsTheSamePixelsAsTheWholePicture) {
-    writeShade(dir_ / "shade.png", 300, 200, false);
-    writeShade(dir_ / "whole.png", 300, 200, true);
-    // Each drawn alone at the same place and opacity over black; what the window then holds, top row down.
-    auto frameOf = [&](const char* file, size_t& bytes) {
-        auto scene = engine::Scene::create("Shade");
-        auto* sprite = scene->addChild(engine::Sprite::create(file));
-        sprite->setAnchorPoint({0, 0});
-        sprite->setPosition(100, 120);
-        sprite->setOpacity(180);
-        headless_.runScene(std::move(scene));
-        headless_.advanceFrames(1);
-        draw();
-        bytes = renderer_->pictureBytes();
-        std::vector<Uint8> pixels(1096 * 640 * 4);
-        EXPECT_EQ(SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), 1096 * 4), 0);
-        return pixels;
+    // A colour of its own is drawn from its few texels; white, full or none in every channel as a shade's
+    // black is, on GL as a rectangle of that colour with no texture at all.
+    auto compare = [&](SDL_Color colour, const std::string& tag) {
+        SCOPED_TRACE(tag);
+        writeShade(dir_ / ("shade-" + tag + ".png"), 300, 200, false, colour);
+        writeShade(dir_ / ("whole-" + tag + ".png"), 300, 200, true, colour);
+        // Each drawn alone at the same place and opacity over black; what the window then holds, top row
+        // down.
+        auto frameOf = [&](const std::string& file, size_t& bytes) {
+            auto scene = engine::Scene::create("Shade");
+            auto* sprite = scene->addChild(engine::Sprite::create(file));
+            sprite->setAnchorPoint({0, 0});
+            sprite->setPosition(100, 120);
+            sprite->setOpacity(180);
+            headless_.runScene(std::move(scene));
+            headless_.advanceFrames(1);
+            draw();
+            bytes = renderer_->pictureBytes();
+            std::vector<Uint8> pixels(1096 * 640 * 4);
+            EXPECT_EQ(SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), 1096 * 4),
+                      0);
+            return pixels;
+        };
+        size_t shadeBytes = 0, wholeBytes = 0;
+        const auto shade = frameOf("shade-" + tag + ".png", shadeBytes);
+        const auto whole = frameOf("whole-" + tag + ".png", wholeBytes);
+        EXPECT_EQ(shadeBytes, size_t{4} * 4 * 4);
+        EXPECT_EQ(wholeBytes, size_t{300} * 200 * 4);
+        // The whole picture's odd corner is window pixel (100, 640 - 320); every other pixel must agree.
+        size_t differing = 0, shaded = 0;
+        for (size_t i = 0; i < shade.size(); i += 4) {
+            const size_t x = (i / 4) % 1096, y = (i / 4) / 1096;
+            if (x == 100 && y == 640 - 320) continue;
+            differing += std::memcmp(&shade[i], &whole[i], 4) != 0;
+            shaded += shade[i + 2] != 0;
+        }
+        EXPECT_EQ(shaded, size_t{300} * 200 - 1);
+        EXPECT_EQ(differing, 0u) << "pixels that differ from the whole picture's";
     };
-    size_t shadeBytes = 0, wholeBytes = 0;
-    const auto shade = frameOf("shade.png", shadeBytes);
-    const auto whole = frameOf("whole.png", wholeBytes);
-    EXPECT_EQ(shadeBytes, size_t{4} * 4 * 4);
-    EXPECT_EQ(wholeBytes, size_t{300} * 200 * 4);
-    // The whole picture's odd corner is window pixel (100, 640 - 320); every other pixel must agree.
-    size_t differing = 0, shaded = 0;
-    for (size_t i = 0; i < shade.size(); i += 4) {
-        const size_t x = (i / 4) % 1096, y = (i / 4) / 1096;
-        if (x == 100 && y == 640 - 320) continue;
-        differing += std::memcmp(&shade[i], &whole[i], 4) != 0;
-        shaded += shade[i + 2] != 0;
-    }
-    EXPECT_EQ(shaded, size_t{300} * 200 - 1);
-    EXPECT_EQ(differing, 0u) << "pixels that differ from the whole picture's";
+    const SDL_Color tinted{40, 90, 160, 200}, white{255, 255, 255, 255};
+    compare(tinted, "software, tinted");
+    compare(white, "software, white");
+    if (engine::sdl::kLeakChecked)
+        return; // Mesa leaks a few kilobytes by itself, which the leak checker would blame here
+    testsupport::HiddenWindow glWindow("opengl");
+    if (!glWindow) GTEST_SKIP() << glWindow.error();
+    SDL_Renderer* gl = glWindow.sdl();
+    auto glRenderer = std::make_unique<engine::sdl::SdlRenderer>(gl, engine::Size(1096, 640));
+    std::swap(sdl_, gl), std::swap(renderer_, glRenderer);
+    compare(tinted, "opengl, tinted");
+    compare(white, "opengl, white");
+    std::swap(sdl_, gl), std::swap(renderer_, glRenderer);
+    glRenderer.reset();
 }
 
 TEST_F(PictureCache, AReplacedScreensPicturesGoAndTheNewOnesStay) {
