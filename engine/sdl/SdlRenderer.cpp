@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/sdl/SdlFonts.h"
+#include "engine/sdl/SdlSetup.h"
 #include "engine/services/Services.h"
 
 #include <SDL.h>
@@ -127,6 +128,7 @@ void SdlRenderer::warmUp(SDL_ScaleMode sampling, bool everyBlend) {
 SdlRenderer::~SdlRenderer() = default;
 
 void SdlRenderer::retainOnly(const PicturesInUse& inUse) {
+    const size_t pictures = pictures_.size(), texts = texts_.size();
     pictures_.retainOnly(inUse.pictures);
     // What the live scenes hold but do not show yet (a popup, a button's pressed face) loads ahead too, after
     // what the director asks for first this frame: tapped, it shows without a frame spent loading it.
@@ -135,6 +137,7 @@ void SdlRenderer::retainOnly(const PicturesInUse& inUse) {
     for (const auto& [text, font] : inUse.texts)
         paths.insert({text, Services::resources().pathOf(font)});
     texts_.retainOnly(paths);
+    if (pictures_.size() < pictures || texts_.size() < texts) releaseFreedMemory();
     pageTurn_.drop();
     compositor_.pageTargetDropped();
 }
