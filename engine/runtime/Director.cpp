@@ -233,7 +233,11 @@ void Director::mainLoop() {
     if (impl_->transition) {
         impl_->transitionElapsed += dt;
         double seconds = impl_->transition->transition.seconds;
+        bool outgoingShown = impl_->transition->showsOutgoing();
         impl_->transition->progress = static_cast<float>(std::min(1.0, impl_->transitionElapsed / seconds));
+        // From here on the outgoing scene is not drawn again: its pictures can go before the incoming
+        // scene's fill the frames.
+        if (outgoingShown && !impl_->transition->showsOutgoing()) ++impl_->scenesChanged;
         if (timeReached(impl_->transitionElapsed, seconds)) finishTransition();
     }
     if (!impl_->transition && impl_->pending) applyPending();
@@ -320,7 +324,8 @@ void Director::drawScene(Renderer& renderer) {
         impl_->scenesDrawn = impl_->scenesChanged;
         impl_->drawnWith = &renderer;
         PicturesInUse inUse;
-        if (impl_->outgoing) collectPictures(*impl_->outgoing, inUse);
+        if (impl_->outgoing && impl_->transition && impl_->transition->showsOutgoing())
+            collectPictures(*impl_->outgoing, inUse);
         for (const auto& s : impl_->stack)
             collectPictures(*s, inUse);
         renderer.retainOnly(inUse);
@@ -348,7 +353,7 @@ void Director::drawFrame(Renderer& renderer) {
         if (t->transition.kind == Transition::Kind::Fade) {
             // To black over the first half, from black over the second.
             float black = p < 0.5f ? p * 2 : (1 - p) * 2;
-            drawer(p < 0.5f ? t->outgoing : t->incoming)(renderer);
+            drawer(t->showsOutgoing() ? t->outgoing : t->incoming)(renderer);
             renderer.fillScreen(
                 {0, 0, 0, static_cast<uint8_t>(std::lround(std::clamp(black, 0.0f, 1.0f) * 255))});
         } else {

@@ -64,6 +64,8 @@ public:
         Scene* outgoing = nullptr;
         Scene* incoming = nullptr;
         float progress = 0;
+        /// A fade shows the outgoing scene over its first half only; a turning page shows it to the end.
+        bool showsOutgoing() const { return transition.kind != Transition::Kind::Fade || progress < 0.5f; }
     };
     const TransitionState* getActiveTransition() const;
     /// The scene to draw when no transition runs (a pushed-over scene is not drawn).

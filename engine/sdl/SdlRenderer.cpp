@@ -2,12 +2,14 @@
 
 #include "engine/base/Log.h"
 #include "engine/sdl/SdlFonts.h"
+#include "engine/sdl/SdlSetup.h"
 #include "engine/services/Services.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -127,6 +129,7 @@ void SdlRenderer::warmUp(SDL_ScaleMode sampling, bool everyBlend) {
 SdlRenderer::~SdlRenderer() = default;
 
 void SdlRenderer::retainOnly(const PicturesInUse& inUse) {
+    const size_t pictures = pictures_.size(), texts = texts_.size();
     pictures_.retainOnly(inUse.pictures);
     // What the live scenes hold but do not show yet (a popup, a button's pressed face) loads ahead too, after
     // what the director asks for first this frame: tapped, it shows without a frame spent loading it.
@@ -135,6 +138,7 @@ void SdlRenderer::retainOnly(const PicturesInUse& inUse) {
     for (const auto& [text, font] : inUse.texts)
         paths.insert({text, Services::resources().pathOf(font)});
     texts_.retainOnly(paths);
+    if (pictures_.size() < pictures || texts_.size() < texts) releasePending_ = true;
     pageTurn_.drop();
     compositor_.pageTargetDropped();
 }
@@ -147,7 +151,14 @@ void SdlRenderer::prefetchStep() {
     // The first frame shows what is on the screen as soon as it can; loading ahead starts after it.
     if (std::exchange(firstFrame_, false)) return;
     if (!inUseAhead_.empty()) pictures_.prefetch(std::exchange(inUseAhead_, {}));
-    pictures_.step(kPrefetchMillis);
+    double millis = kPrefetchMillis;
+    if (std::exchange(releasePending_, false)) {
+        // Handing pages back takes a millisecond or two: out of this slice, not out of a frame.
+        auto start = std::chrono::steady_clock::now();
+        releaseFreedMemory();
+        millis -= std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    if (millis > 0) pictures_.step(millis);
 }
 
 const char* SdlRenderer::backendName() const {

@@ -139,6 +139,8 @@ private:
     TextPictures texts_;
     PageTurn pageTurn_;
     bool firstFrame_ = true;
+    // Pictures or texts went at the last scene change: the allocator is told after the next frame is drawn.
+    bool releasePending_ = false;
     /// The live scenes' pictures, queued to load ahead after those the director asks for.
     std::vector<std::string> inUseAhead_;
     /// The list the window's frame is recorded into (null when drawing at once), and the textures made and

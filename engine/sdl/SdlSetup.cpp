@@ -32,6 +32,12 @@ void placeBigBlocks(bool software) {
 
 } // namespace
 
+void releaseFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 SDL_Renderer* createRenderer(SDL_Window* window, bool vsync, bool headless,
                              const std::string& rendererVariable) {
     Uint32 flags = SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);

@@ -16,6 +16,10 @@ namespace engine::sdl {
 SDL_Renderer* createRenderer(SDL_Window* window, bool vsync, bool headless,
                              const std::string& rendererVariable);
 
+/// Hands the system back the free pages the allocator still holds among its used ones. Worth it after a
+/// screen's pictures go: the many small ones leave holes the next screen's would otherwise stack on top of.
+void releaseFreedMemory();
+
 /// A window's size in its own units (SDL_GetWindowSize), which a host's view maps the design area onto.
 Size windowSize(SDL_Window* window);
 

@@ -242,6 +242,37 @@ TEST(Director, PicturesAheadAreKeptAndLoadedOnceTheTransitionIsOver) {
     EXPECT_EQ(after.prefetched(), (std::vector<std::string>{"b_next_screen.png", "b2.png"}));
 }
 
+TEST(Director, OutgoingPicturesAreKeptOnlyWhileTheTransitionStillDrawsThatScene) {
+    // One renderer over the whole transition, as a window has: the director must tell it again when the
+    // outgoing scene stops being drawn, or its pictures stay held beside the incoming one's.
+    struct Case {
+        Transition transition;
+        int frames;
+        std::set<std::string> retained;
+    };
+    const std::set<std::string> both{"a.png", "b.png"}, incoming{"b.png"};
+    for (const Case& c : {Case{Transition::fade(1), 15, both}, Case{Transition::fade(1), 28, both},
+                          Case{Transition::fade(1), 31, incoming}, Case{Transition::pageTurn(1), 45, both},
+                          Case{Transition::pageTurn(1), 61, incoming}}) {
+        HeadlessEngine engine;
+        enginetest::installFakeResources();
+        auto scene = Scene::create("A");
+        scene->addChild(Sprite::create("a.png"));
+        engine.runScene(std::move(scene));
+        auto next = Scene::create("B");
+        next->addChild(Sprite::create("b.png"));
+        Director::getInstance()->replaceScene(std::move(next), c.transition);
+        engine.advanceFrames(1);
+        RecordingRenderer r;
+        Director::getInstance()->drawScene(r);
+        EXPECT_EQ(r.retained(), both);
+        engine.advanceFrames(c.frames);
+        r.clear();
+        Director::getInstance()->drawScene(r);
+        EXPECT_EQ(r.retained(), c.retained) << c.transition.name() << " after " << c.frames << " frames";
+    }
+}
+
 TEST(View, ExactFitStretchesAndFlips) {
     View v;
     v.setDesignResolutionSize(1096, 640, ResolutionPolicy::ExactFit);
