@@ -64,9 +64,6 @@ std::string GrownUpGate::inWords(const std::array<int, kDigits>& code) {
 
 bool GrownUpGate::init() {
     setVisible(false);
-    // Loaded while the screen rests, so the frame that opens the gate does not wait for its pictures.
-    setPicturesAhead({"e_overlay_black.png", "c_gate_bg.png", "c_gate_hands.png", "c_gate_key.png",
-                      "c_gate_key_p.png", "c_btn_store_3.png", "c_btn_store_3_p.png"});
     Sprite* shade = addSprite(this, "e_overlay_black.png", kDesignCentre, 0, "gateShade");
     shade->setOpacity(200);
 
