@@ -59,6 +59,11 @@ SDL_Color toSdl(Color4B c) {
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size designSize)
     : renderer_(renderer), design_(designSize), pictures_(renderer), texts_(renderer), pageTurn_(renderer),
       compositor_(renderer) {
+    // SDL's own software renderer blends a rectangle of colour with other rounding than a texture; it draws
+    // the leak-checked runs, where what counts is that the pixels stay, not the cost.
+    SDL_RendererInfo info;
+    coloursBlendAsTextures_ =
+        SDL_GetRendererInfo(renderer_, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     applyTargetSize(w, h);
@@ -306,17 +311,18 @@ bool SdlRenderer::underPage(const TexturedQuad& quad) const {
     return true;
 }
 
-void SdlRenderer::setBlend(SDL_Texture* texture, BlendFunc blend) {
+SDL_BlendMode SdlRenderer::blendModeOf(BlendFunc blend) {
     SDL_BlendFactor src = blendFactor(blend.src, true), dst = blendFactor(blend.dst, false);
-    SDL_BlendMode mode;
     if (src == SDL_BLENDFACTOR_SRC_ALPHA && dst == SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA)
-        mode = SDL_BLENDMODE_BLEND;
-    else if (src == SDL_BLENDFACTOR_SRC_ALPHA && dst == SDL_BLENDFACTOR_ONE)
-        mode = SDL_BLENDMODE_ADD;
-    else
-        mode = SDL_ComposeCustomBlendMode(src, dst, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
-                                          SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-    if (SDL_SetTextureBlendMode(texture, mode) != 0) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        return SDL_BLENDMODE_BLEND;
+    if (src == SDL_BLENDFACTOR_SRC_ALPHA && dst == SDL_BLENDFACTOR_ONE) return SDL_BLENDMODE_ADD;
+    return SDL_ComposeCustomBlendMode(src, dst, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                      SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
+
+void SdlRenderer::setBlend(SDL_Texture* texture, BlendFunc blend) {
+    if (SDL_SetTextureBlendMode(texture, blendModeOf(blend)) != 0)
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
 }
 
 void SdlRenderer::toVertices(const TexturedQuad& quad, SDL_Vertex* out) const {
@@ -371,23 +377,11 @@ bool SdlRenderer::drawAsColour(const Picture& pic, const SDL_Vertex* corners, Bl
     // A shade behind a popup covers the screen: without a texture to sample, a software rasteriser draws it
     // for a fraction of the cost, and a texel of 0 or 255 times the vertex colour is the vertex colour's
     // channel or none, exactly as the texture gives it.
+    if (!coloursBlendAsTextures_) return false;
     for (unsigned char channel : pic.colour)
         if (channel != 0 && channel != 255) return false;
-    // SDL's own software renderer blends a rectangle of colour with other rounding than a texture; it draws
-    // the leak-checked runs, where what counts is that the pixels stay, not the cost.
-    if (SDL_RendererInfo info;
-        SDL_GetRendererInfo(renderer_, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE))
-        return false;
-    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-    if (!plain) {
-        const SDL_BlendFactor src = blendFactor(blend.src, true), dst = blendFactor(blend.dst, false);
-        if (src == SDL_BLENDFACTOR_SRC_ALPHA && dst == SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA)
-            mode = SDL_BLENDMODE_BLEND;
-        else if (src == SDL_BLENDFACTOR_SRC_ALPHA && dst == SDL_BLENDFACTOR_ONE)
-            mode = SDL_BLENDMODE_ADD;
-        else
-            return false;
-    }
+    const SDL_BlendMode mode = plain ? SDL_BLENDMODE_NONE : blendModeOf(blend);
+    if (mode != SDL_BLENDMODE_NONE && mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD) return false;
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i) {
         v[i] = corners[i];

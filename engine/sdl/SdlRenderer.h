@@ -119,6 +119,8 @@ private:
     void submit(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Vertex* vertices, int vertexCount,
                 const int* indices, int indexCount);
     static SDL_BlendMode blendOf(SDL_Texture* texture);
+    /// SDL's blend mode for a blend function (a composed one where SDL has none of its own).
+    static SDL_BlendMode blendModeOf(BlendFunc blend);
     void setBlend(SDL_Texture* texture, BlendFunc blend);
     /// Draws a picture of one colour as a rectangle of that colour, without its texture; false where the
     /// result could differ from drawing the texture (a colour other than full or none in a channel, a
@@ -139,6 +141,9 @@ private:
     TextPictures texts_;
     PageTurn pageTurn_;
     bool firstFrame_ = true;
+    /// Whether the renderer blends a rectangle of colour exactly as a texture of that colour (not SDL's own
+    /// software renderer).
+    bool coloursBlendAsTextures_ = false;
     // Pictures or texts went at the last scene change: the allocator is told after the next frame is drawn.
     bool releasePending_ = false;
     /// The live scenes' pictures, queued to load ahead after those the director asks for.
