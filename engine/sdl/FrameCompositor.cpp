@@ -74,17 +74,24 @@ void FrameCompositor::endFrame(int w, int h, bool fresh, PageTurn& pageTurn) {
     bool windowHolds = false;
     {
         const size_t whole = sceneEnd;
-        sceneEnd = keptEnd(w, h, whole, fresh);
+        // Where the window changes if it holds the last frame: where the whole list draws other pixels when
+        // it keeps its pixels, else all of it unless nothing changed.
+        std::vector<SDL_Rect> changed;
+        if (!fresh && !pageTurning_) {
+            if (windowKept_)
+                changed = DrawList::damage(lastScene_, lastScene_.size(), mainList_, mainList_.size());
+            else if (!DrawList::sameDrawing(lastScene_, mainList_))
+                changed.push_back(SDL_Rect{0, 0, w, h});
+        }
+        sceneEnd = keptEnd(w, h, whole, fresh, changed);
         // A window that holds the last frame changes where the whole list draws other pixels than the last
         // frame's (a fresh frame may name textures made since at the addresses of destroyed ones). It is
         // drawn whole during a page turn, and when the split moves: a command drawn into the kept frame last
         // time and onto the window now (or the other way) may round an edge apart. A window that swaps
         // shows the last frame for as long as it is not swapped: it changes only when the list does.
         windowHolds = windowCurrent_ && !fresh && sceneEnd == windowSceneEnd_ && !pageTurning_;
-        if (windowHolds && windowKept_)
-            windowChanged_ = DrawList::damage(lastScene_, lastScene_.size(), mainList_, mainList_.size());
-        else if (windowHolds && DrawList::sameDrawing(lastScene_, mainList_))
-            windowChanged_.clear();
+        if (windowHolds)
+            windowChanged_ = std::move(changed);
         else
             changeWholeWindow(w, h);
         lastScene_ = mainList_;
@@ -130,7 +137,8 @@ void FrameCompositor::endFrame(int w, int h, bool fresh, PageTurn& pageTurn) {
     windowSceneEnd_ = sceneEnd;
 }
 
-size_t FrameCompositor::keptEnd(int w, int h, size_t whole, bool fresh) {
+size_t FrameCompositor::keptEnd(int w, int h, size_t whole, bool fresh,
+                                const std::vector<SDL_Rect>& changed) {
     // The kept frame holds the scene part up to where it costs least: all of it while little changes
     // (a button moving over a still screen is drawn again in the kept frame, then copied), or only what
     // stays beneath the lowest change (a shade fading in over the whole screen, buttons pulsing over a
@@ -142,23 +150,18 @@ size_t FrameCompositor::keptEnd(int w, int h, size_t whole, bool fresh) {
         lowestChange_ = SIZE_MAX;
         return whole;
     }
-    const SDL_Rect all{0, 0, w, h};
-    // What the window shows of this frame: where it changed when the window keeps its pixels, else all of
-    // it unless nothing changed.
-    std::vector<SDL_Rect> changed;
-    if (windowKept_)
-        changed = DrawList::damage(lastScene_, lastScene_.size(), mainList_, mainList_.size());
-    else if (!DrawList::sameDrawing(lastScene_, mainList_))
-        changed.push_back(all);
     const size_t current = windowCurrent_ ? std::min(windowSceneEnd_, whole) : whole;
     if (changed.empty()) return current;
-    auto cost = [&](size_t end, const std::vector<SDL_Rect>& shown) {
-        long long pixels = DrawList::redrawCost(lastScene_, std::min(end, lastSceneEnd_), mainList_, end);
-        for (const SDL_Rect& r : shown)
-            pixels += static_cast<long long>(r.w) * r.h + mainList_.coveredArea(end, mainList_.size(), &r);
+    // What a frame with the kept part ending at `end` draws: the kept frame again where it changed, then the
+    // changed part of the window copied and drawn over.
+    auto cost = [&](size_t end) {
+        long long pixels = DrawList::redrawCost(lastScene_, std::min(end, lastSceneEnd_), mainList_, end) +
+                           DrawList::area(changed);
+        for (const SDL_Rect& r : changed)
+            pixels += mainList_.coveredArea(end, mainList_.size(), &r);
         return pixels;
     };
-    const long long currentCost = cost(current, changed);
+    const long long currentCost = cost(current);
     size_t best = current;
     long long bestCost = currentCost;
     // Candidates: all of it, where the lowest change since the end last moved lies, and beneath each of
@@ -171,7 +174,7 @@ size_t FrameCompositor::keptEnd(int w, int h, size_t whole, bool fresh) {
     if (lowestChange_ < whole) ends.push_back(lowestChange_);
     for (size_t end : ends) {
         if (end == best) continue;
-        if (long long c = cost(end, changed); c < bestCost) best = end, bestCost = c;
+        if (long long c = cost(end); c < bestCost) best = end, bestCost = c;
     }
     if (best == current) return current;
     if (!windowCurrent_) return best;

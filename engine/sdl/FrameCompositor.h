@@ -71,8 +71,9 @@ private:
     /// Without kept frames: the recorded frame drawn whole onto the window unless it is the last one again.
     void drawUnlessUnchanged(int w, int h, bool fresh);
     void changeWholeWindow(int w, int h);
-    /// Where this frame's kept part of the `whole` scene part ends.
-    size_t keptEnd(int w, int h, size_t whole, bool fresh);
+    /// Where this frame's kept part of the `whole` scene part ends, the window changing in `changed` while
+    /// it holds the last frame.
+    size_t keptEnd(int w, int h, size_t whole, bool fresh, const std::vector<SDL_Rect>& changed);
 
     SDL_Renderer* renderer_;
     /// Kept frames: the window's and the turning page's lists, where the part drawn over the kept frame
