@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -97,6 +98,19 @@ protected:
     void draw() {
         renderer_->beginFrame();
         engine::Director::getInstance()->drawScene(*renderer_);
+    }
+    /// Runs `draw` with the fixture's window and renderer swapped for a hidden GL window's (llvmpipe without
+    /// a graphics card): a window has one renderer. Not where leaks are checked: Mesa leaks a few kilobytes
+    /// by itself, which the checker would blame on the test.
+    void onGl(const std::function<void()>& draw) {
+        if (engine::sdl::kLeakChecked) return;
+        testsupport::HiddenWindow glWindow("opengl");
+        if (!glWindow) GTEST_SKIP() << glWindow.error();
+        SDL_Renderer* gl = glWindow.sdl();
+        auto glRenderer = std::make_unique<engine::sdl::SdlRenderer>(gl, engine::Size(1096, 640));
+        std::swap(sdl_, gl), std::swap(renderer_, glRenderer);
+        draw();
+        std::swap(sdl_, gl), std::swap(renderer_, glRenderer);
     }
     /// Red of the window pixel at design point (x, y).
     int redAt(int x, int y) {
@@ -201,21 +215,13 @@ TEST_F(PictureCache, ACanvasWithTransparentMarginsKeepsOnlyItsPatchAndDrawsTheSa
     // a picture drawn pixel for pixel (as every full-screen canvas is) keeps its pixels exactly.
     compare({100, 120, 1});
 
-    // GL (the window's renderer; llvmpipe without a graphics card) filters linearly, and here a picture
-    // scaled between pixels keeps its pixels too. (Rotated or scaled otherwise, the cropped quad's texture
-    // coordinates may round differently in their last bit and move a channel by one at a few pixels.) Its
-    // own window, since a window has one renderer.
-    if (engine::sdl::kLeakChecked)
-        return; // Mesa leaks a few kilobytes by itself, which the leak checker would blame here
-    testsupport::HiddenWindow glWindow("opengl");
-    if (!glWindow) GTEST_SKIP() << glWindow.error();
-    SDL_Renderer* gl = glWindow.sdl();
-    auto glRenderer = std::make_unique<engine::sdl::SdlRenderer>(gl, engine::Size(1096, 640));
-    std::swap(sdl_, gl), std::swap(renderer_, glRenderer);
-    compare({100, 120, 1});
-    compare({100.25f, 120.75f, 1.375f});
-    std::swap(sdl_, gl), std::swap(renderer_, glRenderer);
-    glRenderer.reset();
+    // GL (the window's renderer) filters linearly, and here a picture scaled between pixels keeps its pixels
+    // too. (Rotated or scaled otherwise, the cropped quad's texture coordinates may round differently in
+    // their last bit and move a channel by one at a few pixels.)
+    onGl([&] {
+        compare({100, 120, 1});
+        compare({100.25f, 120.75f, 1.375f});
+    });
 }
 
 TEST_F(PictureCache, APictureOfOneColourIsKeptAsAFewTexelsAndDrawsTheSamePixelsAsTheWholePicture) {
@@ -261,17 +267,10 @@ TEST_F(PictureCache, APictureOfOneColourIsKeptAsAFewTexelsAndDrawsTheSamePixelsA
     const SDL_Color tinted{40, 90, 160, 200}, white{255, 255, 255, 255};
     compare(tinted, "software, tinted");
     compare(white, "software, white");
-    if (engine::sdl::kLeakChecked)
-        return; // Mesa leaks a few kilobytes by itself, which the leak checker would blame here
-    testsupport::HiddenWindow glWindow("opengl");
-    if (!glWindow) GTEST_SKIP() << glWindow.error();
-    SDL_Renderer* gl = glWindow.sdl();
-    auto glRenderer = std::make_unique<engine::sdl::SdlRenderer>(gl, engine::Size(1096, 640));
-    std::swap(sdl_, gl), std::swap(renderer_, glRenderer);
-    compare(tinted, "opengl, tinted");
-    compare(white, "opengl, white");
-    std::swap(sdl_, gl), std::swap(renderer_, glRenderer);
-    glRenderer.reset();
+    onGl([&] {
+        compare(tinted, "opengl, tinted");
+        compare(white, "opengl, white");
+    });
 }
 
 TEST_F(PictureCache, AReplacedScreensPicturesGoAndTheNewOnesStay) {
