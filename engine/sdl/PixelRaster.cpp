@@ -1,0 +1,577 @@
+#include "engine/sdl/PixelRaster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+// Pixels are 0xAARRGGBB words. Most arithmetic works on two channels at once: a word masked with 0x00FF00FF
+// holds red and blue (or, shifted down by 8, alpha and green) in two 16-bit lanes, so one multiply weighs
+// both and the lanes never carry into each other as long as each stays below 65536.
+
+namespace engine::sdl::raster {
+namespace {
+
+constexpr uint32_t kLanes = 0x00FF00FFu;
+
+/// round(x / 255) for 0 <= x <= 65 279 (any product of two bytes, or a byte mix whose weights add to 255).
+inline uint32_t div255(uint32_t x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+/// div255 in both lanes of a lane pair.
+inline uint32_t div255Lanes(uint32_t x) {
+    x += 0x00800080u;
+    return ((x + ((x >> 8) & kLanes)) >> 8) & kLanes;
+}
+
+inline uint32_t byteAt(uint32_t p, int shift) {
+    return (p >> shift) & 0xFFu;
+}
+inline uint32_t pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
+    return a << 24 | r << 16 | g << 8 | b;
+}
+
+/// `s` weighted by `a` (0..255) over `d` weighted by 255 - a, all four channels, rounded.
+inline uint32_t mix(uint32_t s, uint32_t d, uint32_t a) {
+    const uint32_t na = 255 - a;
+    const uint32_t rb = (s & kLanes) * a + (d & kLanes) * na;
+    const uint32_t ag = ((s >> 8) & kLanes) * a + ((d >> 8) & kLanes) * na;
+    return div255Lanes(rb) | div255Lanes(ag) << 8;
+}
+
+/// Lane pairs of values up to 510 clamped to 255 (a set bit 8 turns the lane's low byte to 0xFF).
+inline uint32_t saturateLanes(uint32_t x) {
+    const uint32_t over = x & 0x01000100u;
+    return (x | (over - (over >> 8))) & kLanes;
+}
+
+// --- blending: one struct per mode, apply(source, destination) gives the new destination -------------------
+
+struct BlendNone {
+    uint32_t apply(uint32_t s, uint32_t) const { return s; }
+};
+
+/// rgb = s.rgb*s.a + d.rgb*(1-s.a), a = s.a + d.a*(1-s.a): a mix of s with its alpha set to 1 by s.a.
+struct BlendOver {
+    uint32_t apply(uint32_t s, uint32_t d) const {
+        const uint32_t a = s >> 24;
+        if (a == 255) return s; // most of a picture: no arithmetic at all
+        if (a == 0) return d;   // its transparent surround
+        return mix(s | 0xFF000000u, d, a);
+    }
+};
+
+/// rgb = s.rgb*s.a + d.rgb (clamped), a = d.a.
+struct BlendAdd {
+    uint32_t apply(uint32_t s, uint32_t d) const {
+        const uint32_t a = s >> 24;
+        if (a == 0) return d;
+        const uint32_t rb = saturateLanes((d & kLanes) + div255Lanes((s & kLanes) * a));
+        const uint32_t g = std::min(255u, byteAt(d, 8) + div255(byteAt(s, 8) * a));
+        return (d & 0xFF000000u) | rb | g << 8;
+    }
+};
+
+/// rgb = s.rgb*d.rgb, a = d.a.
+struct BlendMod {
+    uint32_t apply(uint32_t s, uint32_t d) const {
+        return (d & 0xFF000000u) | div255(byteAt(s, 16) * byteAt(d, 16)) << 16 |
+               div255(byteAt(s, 8) * byteAt(d, 8)) << 8 | div255(byteAt(s, 0) * byteAt(d, 0));
+    }
+};
+
+/// rgb = s.rgb*d.rgb + d.rgb*(1-s.a) (clamped), a = d.a.
+struct BlendMul {
+    static uint32_t channel(uint32_t s, uint32_t d, uint32_t na) {
+        return std::min(255u, (s * d + d * na + 127) / 255);
+    }
+    uint32_t apply(uint32_t s, uint32_t d) const {
+        const uint32_t na = 255 - (s >> 24);
+        return (d & 0xFF000000u) | channel(byteAt(s, 16), byteAt(d, 16), na) << 16 |
+               channel(byteAt(s, 8), byteAt(d, 8), na) << 8 | channel(byteAt(s, 0), byteAt(d, 0), na);
+    }
+};
+
+/// A mode made with SDL_ComposeCustomBlendMode, channel by channel as GL blends: each side times its factor,
+/// combined by the operation (minimum and maximum take no factors in GL), clamped.
+struct BlendCustom {
+    SDL_BlendFactor srcColor, dstColor, srcAlpha, dstAlpha;
+    SDL_BlendOperation colorOp, alphaOp;
+
+    /// SDL keeps the factors and operations of a composed mode in its bits (an operation in each low nibble
+    /// of the two halves, the factors above it) and offers no call to read them back, so they are read here
+    /// and checked by composing them again; a mode that does not survive that blends as BLEND.
+    explicit BlendCustom(SDL_BlendMode mode) {
+        const auto bits = uint32_t(mode);
+        colorOp = SDL_BlendOperation(bits & 0xF);
+        srcColor = SDL_BlendFactor((bits >> 4) & 0xF);
+        dstColor = SDL_BlendFactor((bits >> 8) & 0xF);
+        alphaOp = SDL_BlendOperation((bits >> 16) & 0xF);
+        srcAlpha = SDL_BlendFactor((bits >> 20) & 0xF);
+        dstAlpha = SDL_BlendFactor((bits >> 24) & 0xF);
+        if (SDL_ComposeCustomBlendMode(srcColor, dstColor, colorOp, srcAlpha, dstAlpha, alphaOp) != mode) {
+            srcColor = SDL_BLENDFACTOR_SRC_ALPHA;
+            srcAlpha = SDL_BLENDFACTOR_ONE;
+            dstColor = dstAlpha = SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
+            colorOp = alphaOp = SDL_BLENDOPERATION_ADD;
+        }
+    }
+
+    /// The factor for the channel at `shift` (alpha at 24), as 0..255.
+    static int factor(SDL_BlendFactor f, uint32_t s, uint32_t d, int shift) {
+        switch (f) {
+        case SDL_BLENDFACTOR_ZERO:
+            return 0;
+        case SDL_BLENDFACTOR_ONE:
+            return 255;
+        case SDL_BLENDFACTOR_SRC_COLOR:
+            return int(byteAt(s, shift));
+        case SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR:
+            return 255 - int(byteAt(s, shift));
+        case SDL_BLENDFACTOR_SRC_ALPHA:
+            return int(s >> 24);
+        case SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA:
+            return 255 - int(s >> 24);
+        case SDL_BLENDFACTOR_DST_COLOR:
+            return int(byteAt(d, shift));
+        case SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR:
+            return 255 - int(byteAt(d, shift));
+        case SDL_BLENDFACTOR_DST_ALPHA:
+            return int(d >> 24);
+        case SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA:
+            return 255 - int(d >> 24);
+        }
+        return 0;
+    }
+    static uint32_t channel(SDL_BlendOperation op, SDL_BlendFactor fs, SDL_BlendFactor fd, uint32_t s,
+                            uint32_t d, int shift) {
+        const int sc = int(byteAt(s, shift)), dc = int(byteAt(d, shift));
+        int v = 0;
+        switch (op) {
+        case SDL_BLENDOPERATION_MINIMUM:
+            return uint32_t(std::min(sc, dc));
+        case SDL_BLENDOPERATION_MAXIMUM:
+            return uint32_t(std::max(sc, dc));
+        case SDL_BLENDOPERATION_SUBTRACT:
+            v = sc * factor(fs, s, d, shift) - dc * factor(fd, s, d, shift);
+            break;
+        case SDL_BLENDOPERATION_REV_SUBTRACT:
+            v = dc * factor(fd, s, d, shift) - sc * factor(fs, s, d, shift);
+            break;
+        default:
+            v = sc * factor(fs, s, d, shift) + dc * factor(fd, s, d, shift);
+            break;
+        }
+        return uint32_t(std::clamp((v + 127) / 255, 0, 255));
+    }
+    uint32_t apply(uint32_t s, uint32_t d) const {
+        return channel(alphaOp, srcAlpha, dstAlpha, s, d, 24) << 24 |
+               channel(colorOp, srcColor, dstColor, s, d, 16) << 16 |
+               channel(colorOp, srcColor, dstColor, s, d, 8) << 8 |
+               channel(colorOp, srcColor, dstColor, s, d, 0);
+    }
+};
+
+// --- spans: one row's run of pixels inside a triangle or rectangle, with what varies along it -------------
+
+struct Texture {
+    const uint32_t* pixels = nullptr;
+    int width = 0, height = 0, pitch = 0;
+};
+
+/// Fixed point of the per-pixel steps: texel coordinates with 32 fractional bits (no drift over a row of any
+/// length), colour channels with 16.
+constexpr double kTexelOne = 4294967296.0;
+constexpr double kColourOne = 65536.0;
+
+struct Span {
+    uint32_t* out = nullptr;
+    int count = 0;
+    int64_t u = 0, v = 0, du = 0, dv = 0; // in texels, the texel centres at +0.5
+    int32_t c[4] = {}, dc[4] = {};        // a, r, g, b in 0..255
+    uint32_t flat = 0xFFFFFFFFu;          // the one colour of a triangle whose vertices share it
+};
+
+inline int clampIndex(int64_t i, int size) {
+    return int(std::clamp<int64_t>(i, 0, size - 1));
+}
+
+struct NoTexture {
+    static uint32_t at(const Texture&, int64_t, int64_t) { return 0xFFFFFFFFu; }
+};
+
+/// GL_NEAREST with GL_CLAMP_TO_EDGE: the texel the coordinate falls in.
+struct Nearest {
+    static uint32_t at(const Texture& t, int64_t u, int64_t v) {
+        return t.pixels[ptrdiff_t(clampIndex(v >> 32, t.height)) * t.pitch + clampIndex(u >> 32, t.width)];
+    }
+};
+
+/// `p` and `q` weighted 256 - f and f (f in 0..255), all four channels, rounded.
+inline uint32_t lerp(uint32_t p, uint32_t q, uint32_t f) {
+    const uint32_t nf = 256 - f;
+    const uint32_t rb = (((p & kLanes) * nf + (q & kLanes) * f + 0x00800080u) >> 8) & kLanes;
+    const uint32_t ag = ((((p >> 8) & kLanes) * nf + ((q >> 8) & kLanes) * f + 0x00800080u) >> 8) & kLanes;
+    return rb | ag << 8;
+}
+
+/// GL_LINEAR with GL_CLAMP_TO_EDGE: the four texels around the coordinate (centres at i + 0.5), weighted by
+/// 8-bit fractions, straight alpha filtered as it is.
+struct Linear {
+    static uint32_t at(const Texture& t, int64_t u, int64_t v) {
+        // Half a texel back to the centres, and half a weight step forward so that the 8-bit weights are
+        // the nearest ones rather than cut down.
+        constexpr int64_t kShift = (int64_t(1) << 31) - (int64_t(1) << 23);
+        const int64_t su = u - kShift, sv = v - kShift;
+        const int x0 = clampIndex(su >> 32, t.width), x1 = clampIndex((su >> 32) + 1, t.width);
+        const int y0 = clampIndex(sv >> 32, t.height), y1 = clampIndex((sv >> 32) + 1, t.height);
+        const uint32_t fx = uint32_t(su >> 24) & 0xFFu, fy = uint32_t(sv >> 24) & 0xFFu;
+        const uint32_t* row0 = t.pixels + ptrdiff_t(y0) * t.pitch;
+        const uint32_t* row1 = t.pixels + ptrdiff_t(y1) * t.pitch;
+        return lerp(lerp(row0[x0], row0[x1], fx), lerp(row1[x0], row1[x1], fx), fy);
+    }
+};
+
+/// The texel times the vertex colour, per channel: not at all (white), by one colour, or by the colour
+/// interpolated along the span.
+enum class Tint { White, Flat, Smooth };
+
+inline uint32_t modulate(uint32_t t, uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
+    return pack(div255((t >> 24) * a), div255(byteAt(t, 16) * r), div255(byteAt(t, 8) * g),
+                div255(byteAt(t, 0) * b));
+}
+
+inline uint32_t colourByte(int32_t c) {
+    return uint32_t(std::clamp((c + 0x8000) >> 16, 0, 255));
+}
+
+template <class Sampler, Tint tint, class Op> void drawSpan(const Texture& texture, Span s, const Op& op) {
+    constexpr bool solid = std::is_same_v<Sampler, NoTexture> && tint != Tint::Smooth;
+    for (int i = 0; i < s.count; ++i) {
+        uint32_t src = solid ? s.flat : Sampler::at(texture, s.u, s.v);
+        if constexpr (!solid && tint == Tint::Flat) {
+            src = modulate(src, s.flat >> 24, byteAt(s.flat, 16), byteAt(s.flat, 8), byteAt(s.flat, 0));
+        } else if constexpr (tint == Tint::Smooth) {
+            src =
+                modulate(src, colourByte(s.c[0]), colourByte(s.c[1]), colourByte(s.c[2]), colourByte(s.c[3]));
+            for (int k = 0; k < 4; ++k)
+                s.c[k] += s.dc[k];
+        }
+        s.out[i] = op.apply(src, s.out[i]);
+        s.u += s.du;
+        s.v += s.dv;
+    }
+}
+
+using SpanFunction = void (*)(const Texture&, const Span&, const void* op);
+
+template <class Sampler, Tint tint, class Op>
+void drawSpanErased(const Texture& texture, const Span& span, const void* op) {
+    drawSpan<Sampler, tint, Op>(texture, span, *static_cast<const Op*>(op));
+}
+
+enum class Sampling { None, Nearest, Linear };
+
+/// The span drawer for one sampling, tint and blend mode, chosen once per draw (or per triangle for the
+/// tint) so the loop over pixels has no branch on them.
+struct Blender {
+    SDL_BlendMode mode;
+    BlendCustom custom;
+    explicit Blender(SDL_BlendMode m) : mode(m), custom(m) {}
+
+    const void* op() const { return &custom; } // the built-in modes carry no state
+
+    template <class Sampler, Tint tint> SpanFunction forBlend() const {
+        switch (mode) {
+        case SDL_BLENDMODE_NONE:
+            return drawSpanErased<Sampler, tint, BlendNone>;
+        case SDL_BLENDMODE_BLEND:
+            return drawSpanErased<Sampler, tint, BlendOver>;
+        case SDL_BLENDMODE_ADD:
+            return drawSpanErased<Sampler, tint, BlendAdd>;
+        case SDL_BLENDMODE_MOD:
+            return drawSpanErased<Sampler, tint, BlendMod>;
+        case SDL_BLENDMODE_MUL:
+            return drawSpanErased<Sampler, tint, BlendMul>;
+        default:
+            return drawSpanErased<Sampler, tint, BlendCustom>;
+        }
+    }
+    template <class Sampler> SpanFunction forTint(Tint tint) const {
+        switch (tint) {
+        case Tint::White:
+            return forBlend<Sampler, Tint::White>();
+        case Tint::Flat:
+            return forBlend<Sampler, Tint::Flat>();
+        default:
+            return forBlend<Sampler, Tint::Smooth>();
+        }
+    }
+    SpanFunction pick(Sampling sampling, Tint tint) const {
+        switch (sampling) {
+        case Sampling::Nearest:
+            return forTint<Nearest>(tint);
+        case Sampling::Linear:
+            return forTint<Linear>(tint);
+        default:
+            return forTint<NoTexture>(tint);
+        }
+    }
+};
+
+// --- rectangles -------------------------------------------------------------------------------------------
+
+struct Box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // half-open
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+Box intersect(const Box& a, const Box& b) {
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+Box boxOf(const SDL_Rect& r) {
+    // Computed wide so that a rectangle reaching past INT_MAX is cut, not wrapped.
+    auto end = [](int start, int size) {
+        return int(std::clamp<int64_t>(int64_t(start) + std::max(size, 0), INT32_MIN, INT32_MAX));
+    };
+    return {r.x, r.y, end(r.x, r.w), end(r.y, r.h)};
+}
+
+bool usable(const PixelView& v) {
+    return v.pixels && v.width > 0 && v.height > 0 && v.pitch >= v.width;
+}
+
+/// The part of `target` that may be written: the clip rectangle inside the target.
+Box drawable(const PixelView& target, const SDL_Rect& clip) {
+    if (!usable(target)) return {};
+    return intersect(boxOf(clip), {0, 0, target.width, target.height});
+}
+
+uint32_t wordOf(SDL_Color c) {
+    return pack(c.a, c.r, c.g, c.b);
+}
+
+// --- triangles --------------------------------------------------------------------------------------------
+
+/// Positions are snapped to 1/256 of a pixel, as GL rasterisers do, so that the inside test is exact integer
+/// arithmetic: two triangles sharing an edge then agree on every pixel centre along it.
+constexpr int kSubpixelBits = 8;
+constexpr double kSubpixel = 1 << kSubpixelBits;
+/// Farther than this from the origin a vertex is left out: the edge products stay inside 64 bits.
+constexpr double kMaxCoordinate = 1 << 20;
+
+int64_t floorDiv(int64_t a, int64_t b) { // b > 0
+    const int64_t q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+/// One edge from vertex a to b of a triangle wound so that its inside is where every edge function is >= 0.
+/// E(P) = A*(Px - Xa) + B*(Py - Ya); a centre exactly on the edge belongs to the triangle only when the edge
+/// is a top or left one (the top-left rule), so of two triangles sharing it exactly one draws it.
+struct Edge {
+    int64_t A = 0, B = 0, Xa = 0, Ya = 0, bias = 0;
+    Edge(int64_t xa, int64_t ya, int64_t xb, int64_t yb) : A(ya - yb), B(xb - xa), Xa(xa), Ya(ya) {
+        const bool topLeft = A > 0 || (A == 0 && B > 0); // inside to the right, or below a flat edge
+        bias = topLeft ? 0 : 1;
+    }
+    /// Narrows [lo, hi] to the pixels x of row y whose centres are on the inside of this edge.
+    void limit(int y, int64_t& lo, int64_t& hi) const {
+        const int64_t py = (int64_t(y) << kSubpixelBits) + 128;
+        // Inside when 256*A*x + q >= 0, q taking in everything but x.
+        const int64_t q = A * (128 - Xa) + B * (py - Ya) - bias;
+        const int64_t step = A << kSubpixelBits;
+        if (A > 0)
+            lo = std::max(lo, -floorDiv(q, step));
+        else if (A < 0)
+            hi = std::min(hi, floorDiv(q, -step));
+        else if (q < 0)
+            hi = lo - 1;
+    }
+};
+
+/// A value interpolated linearly over the triangle: value(x, y) = at0 + dx*x + dy*y in pixels.
+struct Plane {
+    double at0 = 0, dx = 0, dy = 0;
+    double at(double x, double y) const { return at0 + dx * x + dy * y; }
+};
+
+struct Corner {
+    double x, y;     // snapped position, pixels
+    int64_t X, Y;    // the same in subpixels
+    double u, v;     // texel coordinates
+    uint32_t colour; // 0xAARRGGBB
+};
+
+class TriangleSetup {
+public:
+    TriangleSetup(const Corner& c0, const Corner& c1, const Corner& c2) : c_{c0, c1, c2} {
+        const double det = (c1.x - c0.x) * (c2.y - c0.y) - (c1.y - c0.y) * (c2.x - c0.x);
+        invDet_ = 1.0 / det;
+    }
+    Plane plane(double a0, double a1, double a2) const {
+        const Corner &c0 = c_[0], &c1 = c_[1], &c2 = c_[2];
+        Plane p;
+        p.dx = ((a1 - a0) * (c2.y - c0.y) - (a2 - a0) * (c1.y - c0.y)) * invDet_;
+        p.dy = ((a2 - a0) * (c1.x - c0.x) - (a1 - a0) * (c2.x - c0.x)) * invDet_;
+        p.at0 = a0 - p.dx * c0.x - p.dy * c0.y;
+        return p;
+    }
+
+private:
+    Corner c_[3];
+    double invDet_ = 0;
+};
+
+bool loadCorner(const SDL_Vertex& vertex, const Texture& texture, Corner& out) {
+    const double x = vertex.position.x, y = vertex.position.y;
+    if (!(std::fabs(x) <= kMaxCoordinate && std::fabs(y) <= kMaxCoordinate)) return false; // NaN fails too
+    // Texel coordinates far outside the texture only clamp to its edge; bounded so fixed point holds them.
+    constexpr double kMaxTexel = 1 << 28;
+    const double u = double(vertex.tex_coord.x) * texture.width,
+                 v = double(vertex.tex_coord.y) * texture.height;
+    if (!std::isfinite(u) || !std::isfinite(v)) return false;
+    out.X = std::llround(x * kSubpixel);
+    out.Y = std::llround(y * kSubpixel);
+    out.x = double(out.X) / kSubpixel;
+    out.y = double(out.Y) / kSubpixel;
+    out.u = std::clamp(u, -kMaxTexel, kMaxTexel);
+    out.v = std::clamp(v, -kMaxTexel, kMaxTexel);
+    out.colour = wordOf(vertex.color);
+    return true;
+}
+
+int64_t toFixed(double value, double one) {
+    return int64_t(std::floor(value * one + 0.5));
+}
+
+void drawTriangle(const Box& area, const Texture& texture, Sampling sampling, const Blender& blender,
+                  PixelView target, Corner c0, Corner c1, Corner c2) {
+    const int64_t area2 = (c1.X - c0.X) * (c2.Y - c0.Y) - (c1.Y - c0.Y) * (c2.X - c0.X);
+    if (area2 == 0) return;
+    if (area2 < 0) std::swap(c1, c2);
+    const Edge edges[3] = {{c0.X, c0.Y, c1.X, c1.Y}, {c1.X, c1.Y, c2.X, c2.Y}, {c2.X, c2.Y, c0.X, c0.Y}};
+
+    // Rows whose centres can be inside: from the lowest to the highest vertex.
+    const int64_t minY = std::min({c0.Y, c1.Y, c2.Y}), maxY = std::max({c0.Y, c1.Y, c2.Y});
+    const int yFirst = int(std::max<int64_t>(area.y0, -floorDiv(128 - minY, 1 << kSubpixelBits)));
+    const int yLast = int(std::min<int64_t>(area.y1 - 1, floorDiv(maxY - 128, 1 << kSubpixelBits)));
+    if (yFirst > yLast) return;
+
+    const Tint tint = (c0.colour == c1.colour && c1.colour == c2.colour)
+                          ? (c0.colour == 0xFFFFFFFFu ? Tint::White : Tint::Flat)
+                          : Tint::Smooth;
+    const SpanFunction draw = blender.pick(sampling, tint);
+    const TriangleSetup setup(c0, c1, c2);
+    Plane u, v, colour[4];
+    if (sampling != Sampling::None) {
+        u = setup.plane(c0.u, c1.u, c2.u);
+        v = setup.plane(c0.v, c1.v, c2.v);
+    }
+    if (tint == Tint::Smooth) {
+        for (int k = 0; k < 4; ++k) {
+            const int shift = 24 - 8 * k; // a, r, g, b
+            colour[k] =
+                setup.plane(byteAt(c0.colour, shift), byteAt(c1.colour, shift), byteAt(c2.colour, shift));
+        }
+    }
+
+    Span span;
+    span.flat = c0.colour;
+    span.du = toFixed(u.dx, kTexelOne);
+    span.dv = toFixed(v.dx, kTexelOne);
+    for (int k = 0; k < 4; ++k)
+        span.dc[k] = int32_t(toFixed(colour[k].dx, kColourOne));
+    for (int y = yFirst; y <= yLast; ++y) {
+        int64_t lo = area.x0, hi = area.x1 - 1;
+        for (const Edge& e : edges)
+            e.limit(y, lo, hi);
+        if (lo > hi) continue;
+        const double px = double(lo) + 0.5, py = double(y) + 0.5;
+        span.out = target.pixels + ptrdiff_t(y) * target.pitch + lo;
+        span.count = int(hi - lo + 1);
+        span.u = toFixed(u.at(px, py), kTexelOne);
+        span.v = toFixed(v.at(px, py), kTexelOne);
+        for (int k = 0; k < 4; ++k)
+            span.c[k] = int32_t(toFixed(colour[k].at(px, py), kColourOne));
+        draw(texture, span, blender.op());
+    }
+}
+
+} // namespace
+
+void fill(PixelView target, const SDL_Rect& clip, SDL_Color color, SDL_BlendMode blend) {
+    const Box area = drawable(target, clip);
+    if (area.empty()) return;
+    const Blender blender(blend);
+    const SpanFunction draw = blender.pick(Sampling::None, Tint::Flat);
+    Span span;
+    span.flat = wordOf(color);
+    span.count = area.x1 - area.x0;
+    for (int y = area.y0; y < area.y1; ++y) {
+        span.out = target.pixels + ptrdiff_t(y) * target.pitch + area.x0;
+        draw(Texture{}, span, blender.op());
+    }
+}
+
+void copy(PixelView target, const SDL_Rect& clip, const SDL_Rect& dst, PixelView source, int srcX, int srcY,
+          Uint8 light) {
+    if (!usable(source)) return;
+    Box area = intersect(drawable(target, clip), boxOf(dst));
+    // Only where the source has pixels: the source's bounds moved to where they land in the target.
+    const int64_t dx = int64_t(dst.x) - srcX, dy = int64_t(dst.y) - srcY;
+    const Box sourceInTarget{int(std::clamp<int64_t>(dx, INT32_MIN, INT32_MAX)),
+                             int(std::clamp<int64_t>(dy, INT32_MIN, INT32_MAX)),
+                             int(std::clamp<int64_t>(dx + source.width, INT32_MIN, INT32_MAX)),
+                             int(std::clamp<int64_t>(dy + source.height, INT32_MIN, INT32_MAX))};
+    area = intersect(area, sourceInTarget);
+    if (area.empty()) return;
+    const int count = area.x1 - area.x0;
+    // Rows in the order that reads each source row before it is overwritten when both are one image.
+    const bool upward = target.pixels == source.pixels && dy > 0;
+    for (int i = 0; i < area.y1 - area.y0; ++i) {
+        const int y = upward ? area.y1 - 1 - i : area.y0 + i;
+        uint32_t* out = target.pixels + ptrdiff_t(y) * target.pitch + area.x0;
+        const uint32_t* in = source.pixels + ptrdiff_t(y - dy) * source.pitch + (area.x0 - dx);
+        if (light == 255) {
+            std::memmove(out, in, size_t(count) * sizeof(uint32_t));
+            continue;
+        }
+        for (int x = 0; x < count; ++x) {
+            const uint32_t p = in[x];
+            out[x] =
+                (p & 0xFF000000u) | div255Lanes((p & kLanes) * light) | div255(byteAt(p, 8) * light) << 8;
+        }
+    }
+}
+
+void triangles(PixelView target, const SDL_Rect& clip, const PixelView* texture, bool linear,
+               SDL_BlendMode blend, const SDL_Vertex* vertices, int vertexCount, const int* indices,
+               int indexCount) {
+    const Box area = drawable(target, clip);
+    if (area.empty() || !vertices || vertexCount <= 0) return;
+    Texture tex;
+    Sampling sampling = Sampling::None;
+    if (texture) {
+        if (!usable(*texture)) return;
+        tex = {texture->pixels, texture->width, texture->height, texture->pitch};
+        sampling = linear ? Sampling::Linear : Sampling::Nearest;
+    }
+    const int count = indices ? indexCount : vertexCount;
+    if (indices) {
+        for (int i = 0; i < indexCount; ++i)
+            if (indices[i] < 0 || indices[i] >= vertexCount) return; // as SDL: the whole draw is refused
+    }
+    const Blender blender(blend);
+    for (int i = 0; i + 2 < count; i += 3) {
+        Corner c[3];
+        bool ok = true;
+        for (int k = 0; k < 3 && ok; ++k)
+            ok = loadCorner(vertices[indices ? indices[i + k] : i + k], tex, c[k]);
+        if (ok) drawTriangle(area, tex, sampling, blender, target, c[0], c[1], c[2]);
+    }
+}
+
+} // namespace engine::sdl::raster
