@@ -1,9 +1,14 @@
 #include "engine/sdl/PixelRaster.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Pixels are 0xAARRGGBB words. Most arithmetic works on two channels at once: a word masked with 0x00FF00FF
 // holds red and blue (or, shifted down by 8, alpha and green) in two 16-bit lanes, so one multiply weighs
@@ -25,6 +30,14 @@ inline uint32_t div255Lanes(uint32_t x) {
     x += 0x00800080u;
     return ((x + ((x >> 8) & kLanes)) >> 8) & kLanes;
 }
+
+inline int64_t floorDiv(int64_t a, int64_t b) { // b > 0
+    const int64_t q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+inline int64_t ceilDiv(int64_t a, int64_t b) {
+    return -floorDiv(-a, b);
+} // b > 0
 
 inline uint32_t byteAt(uint32_t p, int shift) {
     return (p >> shift) & 0xFFu;
@@ -175,6 +188,11 @@ struct BlendCustom {
 };
 
 // --- spans: one row's run of pixels inside a triangle or rectangle, with what varies along it -------------
+//
+// A span is drawn in chunks of up to kChunk pixels: first the chunk's source pixels (texels, filtered and
+// tinted) into a small buffer, then the buffer blended onto the row. Sampling and blending stay two small
+// loops each with one job, and the buffer is in L1 between them. SSE2 (baseline on x86-64) does four or two
+// pixels at a time where it pays; the plain code beside it computes exactly the same numbers.
 
 struct Texture {
     const uint32_t* pixels = nullptr;
@@ -185,6 +203,7 @@ struct Texture {
 /// length), colour channels with 16.
 constexpr double kTexelOne = 4294967296.0;
 constexpr double kColourOne = 65536.0;
+constexpr int kChunk = 64;
 
 struct Span {
     uint32_t* out = nullptr;
@@ -198,14 +217,36 @@ inline int clampIndex(int64_t i, int size) {
     return int(std::clamp<int64_t>(i, 0, size - 1));
 }
 
-struct NoTexture {
-    static uint32_t at(const Texture&, int64_t, int64_t) { return 0xFFFFFFFFu; }
-};
+/// The texel coordinate steps back half a texel to the centres for bilinear weights, and half a weight step
+/// forward so that the 8-bit weights are the nearest ones rather than cut down.
+constexpr int64_t kLinearShift = (int64_t(1) << 31) - (int64_t(1) << 23);
 
-/// GL_NEAREST with GL_CLAMP_TO_EDGE: the texel the coordinate falls in.
-struct Nearest {
-    static uint32_t at(const Texture& t, int64_t u, int64_t v) {
-        return t.pixels[ptrdiff_t(clampIndex(v >> 32, t.height)) * t.pitch + clampIndex(u >> 32, t.width)];
+/// The pixels [first, end) of a run of `n` whose texels all lie inside the texture, so that they skip
+/// clamping. The coordinates are affine along the run, so the part is one piece, found by division: for a
+/// picture drawn whole only its outermost pixels, which reach past the edge texels' centres, are left out.
+/// `margin` is 1 for bilinear, which also reads the next texel right and below.
+struct InsidePart {
+    int first = 0, end = 0;
+    InsidePart(const Texture& t, const Span& s, int n, int64_t shift, int margin) : end(n) {
+        limit(s.u - shift, s.du, t.width - margin, n);
+        limit(s.v - shift, s.dv, t.height - margin, n);
+        if (end < first) first = end = 0;
+    }
+    /// Narrows the part to where c0 + dc * i stays in [0, size << 32).
+    void limit(int64_t c0, int64_t dc, int size, int n) {
+        const int64_t top = (int64_t(size) << 32) - 1;
+        int64_t lo = 0, hi = n - 1;
+        if (size <= 0) {
+            hi = -1;
+        } else if (dc > 0) {
+            lo = ceilDiv(-c0, dc), hi = floorDiv(top - c0, dc);
+        } else if (dc < 0) {
+            lo = ceilDiv(c0 - top, -dc), hi = floorDiv(c0, -dc);
+        } else if (c0 < 0 || c0 > top) {
+            hi = -1;
+        }
+        first = int(std::max<int64_t>(first, std::max<int64_t>(lo, 0)));
+        end = int(std::min<int64_t>(end, std::min<int64_t>(hi + 1, n)));
     }
 };
 
@@ -217,65 +258,289 @@ inline uint32_t lerp(uint32_t p, uint32_t q, uint32_t f) {
     return rb | ag << 8;
 }
 
-/// GL_LINEAR with GL_CLAMP_TO_EDGE: the four texels around the coordinate (centres at i + 0.5), weighted by
-/// 8-bit fractions, straight alpha filtered as it is.
-struct Linear {
-    static uint32_t at(const Texture& t, int64_t u, int64_t v) {
-        // Half a texel back to the centres, and half a weight step forward so that the 8-bit weights are
-        // the nearest ones rather than cut down.
-        constexpr int64_t kShift = (int64_t(1) << 31) - (int64_t(1) << 23);
-        const int64_t su = u - kShift, sv = v - kShift;
-        const int x0 = clampIndex(su >> 32, t.width), x1 = clampIndex((su >> 32) + 1, t.width);
-        const int y0 = clampIndex(sv >> 32, t.height), y1 = clampIndex((sv >> 32) + 1, t.height);
-        const uint32_t fx = uint32_t(su >> 24) & 0xFFu, fy = uint32_t(sv >> 24) & 0xFFu;
-        const uint32_t* row0 = t.pixels + ptrdiff_t(y0) * t.pitch;
-        const uint32_t* row1 = t.pixels + ptrdiff_t(y1) * t.pitch;
-        return lerp(lerp(row0[x0], row0[x1], fx), lerp(row1[x0], row1[x1], fx), fy);
-    }
-};
-
-/// The texel times the vertex colour, per channel: not at all (white), by one colour, or by the colour
-/// interpolated along the span.
-enum class Tint { White, Flat, Smooth };
-
-inline uint32_t modulate(uint32_t t, uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
-    return pack(div255((t >> 24) * a), div255(byteAt(t, 16) * r), div255(byteAt(t, 8) * g),
-                div255(byteAt(t, 0) * b));
+/// The texel times a colour, per channel, rounded.
+inline uint32_t modulate(uint32_t t, uint32_t c) {
+    return pack(div255((t >> 24) * (c >> 24)), div255(byteAt(t, 16) * byteAt(c, 16)),
+                div255(byteAt(t, 8) * byteAt(c, 8)), div255(byteAt(t, 0) * byteAt(c, 0)));
 }
 
 inline uint32_t colourByte(int32_t c) {
     return uint32_t(std::clamp((c + 0x8000) >> 16, 0, 255));
 }
 
-template <class Sampler, Tint tint, class Op> void drawSpan(const Texture& texture, Span s, const Op& op) {
-    constexpr bool solid = std::is_same_v<Sampler, NoTexture> && tint != Tint::Smooth;
-    for (int i = 0; i < s.count; ++i) {
-        uint32_t src = solid ? s.flat : Sampler::at(texture, s.u, s.v);
-        if constexpr (!solid && tint == Tint::Flat) {
-            src = modulate(src, s.flat >> 24, byteAt(s.flat, 16), byteAt(s.flat, 8), byteAt(s.flat, 0));
-        } else if constexpr (tint == Tint::Smooth) {
-            src =
-                modulate(src, colourByte(s.c[0]), colourByte(s.c[1]), colourByte(s.c[2]), colourByte(s.c[3]));
-            for (int k = 0; k < 4; ++k)
-                s.c[k] += s.dc[k];
-        }
-        s.out[i] = op.apply(src, s.out[i]);
-        s.u += s.du;
-        s.v += s.dv;
-    }
+/// The colour interpolated along the span at its current pixel, and a step on.
+inline uint32_t smoothColour(Span& s) {
+    const uint32_t c = pack(colourByte(s.c[0]), colourByte(s.c[1]), colourByte(s.c[2]), colourByte(s.c[3]));
+    for (int k = 0; k < 4; ++k)
+        s.c[k] += s.dc[k];
+    return c;
 }
 
-using SpanFunction = void (*)(const Texture&, const Span&, const void* op);
+#if defined(__SSE2__)
+// Two pixels in one register as eight 16-bit lanes (b, g, r, a, b, g, r, a).
+inline __m128i widenLow(__m128i p) {
+    return _mm_unpacklo_epi8(p, _mm_setzero_si128());
+}
+inline __m128i widenHigh(__m128i p) {
+    return _mm_unpackhi_epi8(p, _mm_setzero_si128());
+}
+/// div255 in every 16-bit lane: (t * 257) >> 16 with t = x + 128 is the same rounding.
+inline __m128i div255x(__m128i x) {
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
+}
+/// A colour word in both pixels' lanes.
+inline __m128i colourLanes(uint32_t c) {
+    const __m128i one = widenLow(_mm_cvtsi32_si128(int(c)));
+    return _mm_unpacklo_epi64(one, one);
+}
+/// Each pixel's alpha in all four of its lanes.
+inline __m128i alphaLanes(__m128i p16) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(p16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+}
+#endif
 
-template <class Sampler, Tint tint, class Op>
-void drawSpanErased(const Texture& texture, const Span& span, const void* op) {
-    drawSpan<Sampler, tint, Op>(texture, span, *static_cast<const Op*>(op));
+#if defined(__SSE2__)
+/// The bilinear weights of each 8-bit fraction f as lane vectors, looked up instead of built per pixel:
+/// 256 - f in all lanes, f in all lanes, and 256 - f in a left texel's four lanes with f in the right's.
+struct alignas(16) Weights {
+    uint16_t first[8], second[8], across[8];
+};
+constexpr std::array<Weights, 256> makeWeights() {
+    std::array<Weights, 256> table{};
+    for (int f = 0; f < 256; ++f)
+        for (int lane = 0; lane < 8; ++lane) {
+            table[size_t(f)].first[lane] = uint16_t(256 - f);
+            table[size_t(f)].second[lane] = uint16_t(f);
+            table[size_t(f)].across[lane] = uint16_t(lane < 4 ? 256 - f : f);
+        }
+    return table;
+}
+constexpr std::array<Weights, 256> kWeights = makeWeights();
+inline __m128i load(const uint16_t* lanes) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
+}
+#endif
+
+/// Texels times a flat colour, in place.
+void tintFlat(uint32_t* p, int n, uint32_t colour) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i c = colourLanes(colour);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i lo = div255x(_mm_mullo_epi16(widenLow(t), c));
+        const __m128i hi = div255x(_mm_mullo_epi16(widenHigh(t), c));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i)
+        p[i] = modulate(p[i], colour);
+}
+
+void tintSmooth(uint32_t* p, int n, Span& s) {
+    for (int i = 0; i < n; ++i)
+        p[i] = modulate(p[i], smoothColour(s));
+}
+
+/// GL_NEAREST with GL_CLAMP_TO_EDGE: the texel each pixel's coordinate falls in. A run along one texel row
+/// at one texel a pixel (a picture drawn 1:1) is that row itself, with nothing copied.
+template <bool clamped> const uint32_t* nearest(const Texture& t, Span& s, int n, uint32_t* buffer) {
+    if (!clamped && s.dv == 0 && s.du == (int64_t(1) << 32)) {
+        const uint32_t* row = t.pixels + ptrdiff_t(s.v >> 32) * t.pitch + ptrdiff_t(s.u >> 32);
+        s.u += s.du * n;
+        return row;
+    }
+    for (int i = 0; i < n; ++i, s.u += s.du, s.v += s.dv) {
+        if constexpr (clamped)
+            buffer[i] = t.pixels[ptrdiff_t(clampIndex(s.v >> 32, t.height)) * t.pitch +
+                                 clampIndex(s.u >> 32, t.width)];
+        else
+            buffer[i] = t.pixels[ptrdiff_t(s.v >> 32) * t.pitch + ptrdiff_t(s.u >> 32)];
+    }
+    return buffer;
+}
+
+/// GL_LINEAR with GL_CLAMP_TO_EDGE: the four texels around each coordinate (centres at i + 0.5) weighted
+/// by 8-bit fractions, first down the columns then across, straight alpha filtered as it is, times `colour`
+/// (white: no tint).
+template <bool clamped> void linear(const Texture& t, Span& s, int n, uint32_t colour, uint32_t* out) {
+    int i = 0;
+#if defined(__SSE2__)
+    if constexpr (!clamped) {
+        // Two pixels a turn; the two texels of a row next to each other are one 64-bit load.
+        const __m128i tint = colourLanes(colour);
+        const bool white = colour == 0xFFFFFFFFu;
+        const __m128i round = _mm_set1_epi16(128);
+        auto down = [&](int64_t su, int64_t sv) {
+            const uint32_t* row0 = t.pixels + ptrdiff_t(sv >> 32) * t.pitch + ptrdiff_t(su >> 32);
+            const __m128i top = widenLow(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0)));
+            const __m128i bottom =
+                widenLow(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0 + t.pitch)));
+            const Weights& wy = kWeights[(sv >> 24) & 0xFF];
+            const __m128i mixed =
+                _mm_add_epi16(_mm_mullo_epi16(top, load(wy.first)), _mm_mullo_epi16(bottom, load(wy.second)));
+            const __m128i column = _mm_srli_epi16(_mm_add_epi16(mixed, round), 8); // left texel, right texel
+            return _mm_mullo_epi16(column, load(kWeights[(su >> 24) & 0xFF].across));
+        };
+        for (; i + 2 <= n; i += 2) {
+            const int64_t su = s.u - kLinearShift, sv = s.v - kLinearShift;
+            const __m128i a = down(su, sv), b = down(su + s.du, sv + s.dv);
+            const __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b));
+            __m128i pixels = _mm_srli_epi16(_mm_add_epi16(sum, round), 8);
+            if (!white) pixels = div255x(_mm_mullo_epi16(pixels, tint));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(pixels, pixels));
+            s.u += 2 * s.du;
+            s.v += 2 * s.dv;
+        }
+    }
+#endif
+    for (; i < n; ++i, s.u += s.du, s.v += s.dv) {
+        const int64_t su = s.u - kLinearShift, sv = s.v - kLinearShift;
+        int x0 = int(su >> 32), y0 = int(sv >> 32), x1 = x0 + 1, y1 = y0 + 1;
+        if constexpr (clamped) {
+            x0 = clampIndex(su >> 32, t.width), x1 = clampIndex((su >> 32) + 1, t.width);
+            y0 = clampIndex(sv >> 32, t.height), y1 = clampIndex((sv >> 32) + 1, t.height);
+        }
+        const uint32_t fx = uint32_t(su >> 24) & 0xFFu, fy = uint32_t(sv >> 24) & 0xFFu;
+        const uint32_t* row0 = t.pixels + ptrdiff_t(y0) * t.pitch;
+        const uint32_t* row1 = t.pixels + ptrdiff_t(y1) * t.pitch;
+        const uint32_t texel = lerp(lerp(row0[x0], row1[x0], fy), lerp(row0[x1], row1[x1], fy), fx);
+        out[i] = colour == 0xFFFFFFFFu ? texel : modulate(texel, colour);
+    }
 }
 
 enum class Sampling { None, Nearest, Linear };
 
+/// The texel times the vertex colour, per channel: not at all (white), by one colour, or by the colour
+/// interpolated along the span.
+enum class Tint { White, Flat, Smooth };
+
+/// The source pixels of the next `n` of the span, tinted; in `buffer` or, for an untinted 1:1 picture, in
+/// the texture itself.
+template <Sampling sampling, Tint tint>
+const uint32_t* source(const Texture& t, Span& s, int n, bool inside, uint32_t* buffer) {
+    if constexpr (sampling == Sampling::None) {
+        for (int i = 0; i < n; ++i)
+            buffer[i] = tint == Tint::Smooth ? smoothColour(s) : s.flat;
+        return buffer;
+    } else if constexpr (sampling == Sampling::Nearest) {
+        const uint32_t* texels = inside ? nearest<false>(t, s, n, buffer) : nearest<true>(t, s, n, buffer);
+        if constexpr (tint == Tint::White) return texels;
+        if (texels != buffer) std::memcpy(buffer, texels, size_t(n) * sizeof(uint32_t));
+        if constexpr (tint == Tint::Flat)
+            tintFlat(buffer, n, s.flat);
+        else
+            tintSmooth(buffer, n, s);
+        return buffer;
+    } else {
+        const uint32_t colour = tint == Tint::Flat ? s.flat : 0xFFFFFFFFu;
+        if (inside)
+            linear<false>(t, s, n, colour, buffer);
+        else
+            linear<true>(t, s, n, colour, buffer);
+        if constexpr (tint == Tint::Smooth) tintSmooth(buffer, n, s);
+        return buffer;
+    }
+}
+
+// --- blending runs: the source pixels onto the row --------------------------------------------------------
+
+/// Any mode, pixel by pixel.
+template <class Op> void blendRun(const Op& op, const uint32_t* src, uint32_t* dst, int n) {
+    for (int i = 0; i < n; ++i)
+        dst[i] = op.apply(src[i], dst[i]);
+}
+
+void blendRun(const BlendNone&, const uint32_t* src, uint32_t* dst, int n) {
+    std::memcpy(dst, src, size_t(n) * sizeof(uint32_t));
+}
+
+/// Alpha blending four pixels a turn; four opaque ones are stored as they are and four clear ones skipped,
+/// which is most of a picture.
+void blendRun(const BlendOver& op, const uint32_t* src, uint32_t* dst, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i alphaOne = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i full = _mm_set1_epi16(255);
+    auto over = [&](__m128i s16, __m128i d16) {
+        const __m128i a = alphaLanes(s16);
+        return div255x(_mm_add_epi16(_mm_mullo_epi16(_mm_or_si128(s16, alphaOne), a),
+                                     _mm_mullo_epi16(d16, _mm_sub_epi16(full, a))));
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i alpha = _mm_and_si128(s, alphaMask);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
+            continue;
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF) continue;
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i lo = over(widenLow(s), widenLow(d)), hi = over(widenHigh(s), widenHigh(d));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i)
+        dst[i] = op.apply(src[i], dst[i]);
+}
+
+/// One colour over a run (a fill, a colour-only triangle): its own part of the mix worked out once.
+template <class Op> void blendSolid(const Op& op, uint32_t colour, uint32_t* dst, int n) {
+    for (int i = 0; i < n; ++i)
+        dst[i] = op.apply(colour, dst[i]);
+}
+
+void blendSolid(const BlendNone&, uint32_t colour, uint32_t* dst, int n) {
+    std::fill(dst, dst + n, colour);
+}
+
+void blendSolid(const BlendOver& op, uint32_t colour, uint32_t* dst, int n) {
+    const uint32_t a = colour >> 24;
+    if (a == 255) return blendSolid(BlendNone{}, colour, dst, n);
+    if (a == 0) return;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i own = _mm_mullo_epi16(colourLanes(colour | 0xFF000000u), _mm_set1_epi16(short(a)));
+    const __m128i rest = _mm_set1_epi16(short(255 - a));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i lo = div255x(_mm_add_epi16(own, _mm_mullo_epi16(widenLow(d), rest)));
+        const __m128i hi = div255x(_mm_add_epi16(own, _mm_mullo_epi16(widenHigh(d), rest)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i)
+        dst[i] = op.apply(colour, dst[i]);
+}
+
+// --- a span from start to end ----------------------------------------------------------------------------
+
+using SpanFunction = void (*)(const Texture&, const Span&, const void* op);
+
+template <Sampling sampling, Tint tint, class Op>
+void drawSpan(const Texture& t, const Span& span, const void* o) {
+    const Op& op = *static_cast<const Op*>(o);
+    if constexpr (sampling == Sampling::None && tint != Tint::Smooth) {
+        blendSolid(op, span.flat, span.out, span.count);
+    } else {
+        Span s = span;
+        InsidePart inside{t, s, 0, 0, 0};
+        if constexpr (sampling == Sampling::Nearest) inside = InsidePart(t, s, s.count, 0, 0);
+        if constexpr (sampling == Sampling::Linear) inside = InsidePart(t, s, s.count, kLinearShift, 1);
+        uint32_t buffer[kChunk];
+        // Clamped before the inside part, unclamped through it, clamped after.
+        const int bounds[4] = {0, inside.first, inside.end, s.count};
+        for (int piece = 0; piece < 3; ++piece)
+            for (int done = bounds[piece]; done < bounds[piece + 1]; done += kChunk) {
+                const int n = std::min(kChunk, bounds[piece + 1] - done);
+                blendRun(op, source<sampling, tint>(t, s, n, piece == 1, buffer), s.out + done, n);
+            }
+    }
+}
+
 /// The span drawer for one sampling, tint and blend mode, chosen once per draw (or per triangle for the
-/// tint) so the loop over pixels has no branch on them.
+/// tint) so the loops over pixels have no branch on them.
 struct Blender {
     SDL_BlendMode mode;
     BlendCustom custom;
@@ -283,40 +548,40 @@ struct Blender {
 
     const void* op() const { return &custom; } // the built-in modes carry no state
 
-    template <class Sampler, Tint tint> SpanFunction forBlend() const {
+    template <Sampling sampling, Tint tint> SpanFunction forBlend() const {
         switch (mode) {
         case SDL_BLENDMODE_NONE:
-            return drawSpanErased<Sampler, tint, BlendNone>;
+            return drawSpan<sampling, tint, BlendNone>;
         case SDL_BLENDMODE_BLEND:
-            return drawSpanErased<Sampler, tint, BlendOver>;
+            return drawSpan<sampling, tint, BlendOver>;
         case SDL_BLENDMODE_ADD:
-            return drawSpanErased<Sampler, tint, BlendAdd>;
+            return drawSpan<sampling, tint, BlendAdd>;
         case SDL_BLENDMODE_MOD:
-            return drawSpanErased<Sampler, tint, BlendMod>;
+            return drawSpan<sampling, tint, BlendMod>;
         case SDL_BLENDMODE_MUL:
-            return drawSpanErased<Sampler, tint, BlendMul>;
+            return drawSpan<sampling, tint, BlendMul>;
         default:
-            return drawSpanErased<Sampler, tint, BlendCustom>;
+            return drawSpan<sampling, tint, BlendCustom>;
         }
     }
-    template <class Sampler> SpanFunction forTint(Tint tint) const {
+    template <Sampling sampling> SpanFunction forTint(Tint tint) const {
         switch (tint) {
         case Tint::White:
-            return forBlend<Sampler, Tint::White>();
+            return forBlend<sampling, Tint::White>();
         case Tint::Flat:
-            return forBlend<Sampler, Tint::Flat>();
+            return forBlend<sampling, Tint::Flat>();
         default:
-            return forBlend<Sampler, Tint::Smooth>();
+            return forBlend<sampling, Tint::Smooth>();
         }
     }
     SpanFunction pick(Sampling sampling, Tint tint) const {
         switch (sampling) {
         case Sampling::Nearest:
-            return forTint<Nearest>(tint);
+            return forTint<Sampling::Nearest>(tint);
         case Sampling::Linear:
-            return forTint<Linear>(tint);
+            return forTint<Sampling::Linear>(tint);
         default:
-            return forTint<NoTexture>(tint);
+            return forTint<Sampling::None>(tint);
         }
     }
 };
@@ -362,11 +627,6 @@ constexpr int kSubpixelBits = 8;
 constexpr double kSubpixel = 1 << kSubpixelBits;
 /// Farther than this from the origin a vertex is left out: the edge products stay inside 64 bits.
 constexpr double kMaxCoordinate = 1 << 20;
-
-int64_t floorDiv(int64_t a, int64_t b) { // b > 0
-    const int64_t q = a / b;
-    return (a % b != 0 && a < 0) ? q - 1 : q;
-}
 
 /// One edge from vertex a to b of a triangle wound so that its inside is where every edge function is >= 0.
 /// E(P) = A*(Px - Xa) + B*(Py - Ya); a centre exactly on the edge belongs to the triangle only when the edge
