@@ -1,6 +1,7 @@
 // How fast the window's frames are drawn in memory: each of the compositor's operations timed on a
 // 1096 x 640 target, drawing a 200 x 200 area and the whole target, as ns per pixel drawn (the median of many
-// runs of the thread's own CPU time). Usage: bench_pixel_raster [runs, default 31]
+// runs of the thread's own CPU time). Usage: bench_pixel_raster [runs, default 31] [only the operations whose
+// name holds this text]
 
 #include "engine/sdl/PixelRaster.h"
 
@@ -29,8 +30,8 @@ double threadSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-/// A picture like the game's: an opaque rounded body, a soft half-transparent rim, transparent corners,
-/// colours changing across it.
+/// A picture like the game's: an opaque rounded body, a soft half-transparent rim, transparent corners
+/// stored as 0 (as every clear pixel of the game's pictures is), colours changing across it.
 PixelImage gamePicture(int w, int h) {
     PixelImage image(w, h);
     PixelView v = image.view();
@@ -39,8 +40,9 @@ PixelImage gamePicture(int w, int h) {
             const double dx = (x + 0.5) / w * 2 - 1, dy = (y + 0.5) / h * 2 - 1;
             const double edge = (1.0 - std::sqrt(dx * dx + dy * dy)) * std::min(w, h) / 2; // pixels inside
             const int a = edge <= 0 ? 0 : edge >= 3 ? 255 : int(edge / 3 * 255);
-            v.pixels[y * v.pitch + x] = uint32_t(a) << 24 | uint32_t(x * 255 / w) << 16 |
-                                        uint32_t(y * 255 / h) << 8 | uint32_t((x + y) & 255);
+            v.pixels[y * v.pitch + x] = a == 0 ? 0u
+                                               : uint32_t(a) << 24 | uint32_t(x * 255 / w) << 16 |
+                                                     uint32_t(y * 255 / h) << 8 | uint32_t((x + y) & 255);
         }
     return image;
 }
@@ -60,13 +62,16 @@ std::vector<SDL_Vertex> quad(float cx, float cy, float w, float h, float degrees
     return {a, b, d, a, d, e};
 }
 
-/// A page-turn-like mesh: a grid of `cells` x `cells` quads over the rectangle, rows bent.
+/// A page-turn-like mesh: a grid of `cells` x `cells` quads over the rectangle, rows bent, shaded darker
+/// towards the bend vertex by vertex as a turning page is.
 std::vector<SDL_Vertex> mesh(float x0, float y0, float w, float h, int cells, SDL_Color tint) {
     std::vector<SDL_Vertex> grid, out;
     for (int j = 0; j <= cells; ++j)
         for (int i = 0; i <= cells; ++i) {
             const float u = float(i) / cells, v = float(j) / cells;
-            grid.push_back(vertex(x0 + u * w - std::sin(v * 3.1f) * w * 0.05f * u, y0 + v * h, u, v, tint));
+            const auto shade = Uint8(255 - 110 * u * v);
+            grid.push_back(vertex(x0 + u * w - std::sin(v * 3.1f) * w * 0.05f * u, y0 + v * h, u, v,
+                                  {shade, shade, shade, tint.a}));
         }
     for (int j = 0; j < cells; ++j)
         for (int i = 0; i < cells; ++i) {
@@ -117,6 +122,7 @@ double medianNsPerPixel(const Case& c, PixelImage& target, int runs) {
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 31;
+    const std::string only = argc > 2 ? argv[2] : "";
     PixelImage target(kTargetW, kTargetH);
     // A frame under everything: opaque, varied.
     for (int i = 0; i < kTargetW * kTargetH; ++i)
@@ -200,7 +206,7 @@ int main(int argc, char** argv) {
              cover(scaled)},
             {"picture rotated, linear, blend, tinted", geometry(turned, &one, true, SDL_BLENDMODE_BLEND),
              cover(turned)},
-            {"page mesh 16x16, linear, blend, tinted", geometry(page, &one, true, SDL_BLENDMODE_BLEND),
+            {"page mesh 16x16, linear, blend, shaded", geometry(page, &one, true, SDL_BLENDMODE_BLEND),
              cover(page)},
             {"colours only, blend", geometry(colours, nullptr, false, SDL_BLENDMODE_BLEND), cover(colours)},
             {"picture scaled up, linear, add, tinted", geometry(scaled, &up, true, SDL_BLENDMODE_ADD),
@@ -215,11 +221,14 @@ int main(int argc, char** argv) {
         std::vector<double> column;
         for (const Case& c : cases) {
             if (s == 0) names.push_back(c.name);
-            column.push_back(medianNsPerPixel(c, target, runs));
+            column.push_back(c.name.find(only) == std::string::npos ? 0.0
+                                                                    : medianNsPerPixel(c, target, runs));
         }
         table.push_back(column);
     }
-    for (size_t i = 0; i < names.size(); ++i)
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i].find(only) == std::string::npos) continue;
         std::printf("%-44s %10.3f %10.3f\n", names[i].c_str(), table[0][i], table[1][i]);
+    }
     return 0;
 }

@@ -6,8 +6,12 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
+// SSE2 is baseline on x86-64; ENGINE_RASTER_PLAIN builds the plain code alone, to check that both agree.
+#if defined(__SSE2__) && !defined(ENGINE_RASTER_PLAIN)
+#define RASTER_SSE2 1
 #include <emmintrin.h>
+#else
+#define RASTER_SSE2 0
 #endif
 
 // Pixels are 0xAARRGGBB words. Most arithmetic works on two channels at once: a word masked with 0x00FF00FF
@@ -34,6 +38,11 @@ inline uint32_t div255Lanes(uint32_t x) {
 inline int64_t floorDiv(int64_t a, int64_t b) { // b > 0
     const int64_t q = a / b;
     return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+/// floor() for |x| < 2^62 without a call into the maths library (SSE2 has no rounding instruction).
+inline int64_t floorToInt(double x) {
+    const auto i = int64_t(x);
+    return double(i) > x ? i - 1 : i;
 }
 inline int64_t ceilDiv(int64_t a, int64_t b) {
     return -floorDiv(-a, b);
@@ -232,16 +241,21 @@ struct InsidePart {
         limit(s.v - shift, s.dv, t.height - margin, n);
         if (end < first) first = end = 0;
     }
-    /// Narrows the part to where c0 + dc * i stays in [0, size << 32).
+    /// Narrows the part to where c0 + dc * i stays in [0, size << 32). Most runs lie inside whole, which
+    /// their two ends tell without a division.
     void limit(int64_t c0, int64_t dc, int size, int n) {
-        const int64_t top = (int64_t(size) << 32) - 1;
-        int64_t lo = 0, hi = n - 1;
+        const int64_t top = (int64_t(size) << 32) - 1, c1 = c0 + dc * (n - 1);
         if (size <= 0) {
-            hi = -1;
-        } else if (dc > 0) {
-            lo = ceilDiv(-c0, dc), hi = floorDiv(top - c0, dc);
+            end = first;
+            return;
+        }
+        int64_t lo = 0, hi = n - 1;
+        if (dc > 0) {
+            if (c0 < 0) lo = ceilDiv(-c0, dc);
+            if (c1 > top) hi = floorDiv(top - c0, dc);
         } else if (dc < 0) {
-            lo = ceilDiv(c0 - top, -dc), hi = floorDiv(c0, -dc);
+            if (c0 > top) lo = ceilDiv(c0 - top, -dc);
+            if (c1 < 0) hi = floorDiv(c0, -dc);
         } else if (c0 < 0 || c0 > top) {
             hi = -1;
         }
@@ -276,7 +290,7 @@ inline uint32_t smoothColour(Span& s) {
     return c;
 }
 
-#if defined(__SSE2__)
+#if RASTER_SSE2
 // Two pixels in one register as eight 16-bit lanes (b, g, r, a, b, g, r, a).
 inline __m128i widenLow(__m128i p) {
     return _mm_unpacklo_epi8(p, _mm_setzero_si128());
@@ -299,10 +313,10 @@ inline __m128i alphaLanes(__m128i p16) {
 }
 #endif
 
-#if defined(__SSE2__)
+#if RASTER_SSE2
 /// The bilinear weights of each 8-bit fraction f as lane vectors, looked up instead of built per pixel:
 /// 256 - f in all lanes, f in all lanes, and 256 - f in a left texel's four lanes with f in the right's.
-struct alignas(16) Weights {
+struct alignas(64) Weights { // 64 bytes, so that finding one is a shift
     uint16_t first[8], second[8], across[8];
 };
 constexpr std::array<Weights, 256> makeWeights() {
@@ -324,7 +338,7 @@ inline __m128i load(const uint16_t* lanes) {
 /// Texels times a flat colour, in place.
 void tintFlat(uint32_t* p, int n, uint32_t colour) {
     int i = 0;
-#if defined(__SSE2__)
+#if RASTER_SSE2
     const __m128i c = colourLanes(colour);
     for (; i + 4 <= n; i += 4) {
         const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
@@ -337,9 +351,33 @@ void tintFlat(uint32_t* p, int n, uint32_t colour) {
         p[i] = modulate(p[i], colour);
 }
 
-void tintSmooth(uint32_t* p, int n, Span& s) {
-    for (int i = 0; i < n; ++i)
-        p[i] = modulate(p[i], smoothColour(s));
+/// The colour interpolated along the span for `n` pixels, into `p` (`onTexels` false) or times the texels
+/// already in `p`. SSE2 keeps the four channels in the lanes of one register, stepped together, and
+/// clamps by saturating packs, as colourByte() clamps.
+void tintSmooth(uint32_t* p, int n, Span& s, bool onTexels = true) {
+    int i = 0;
+#if RASTER_SSE2
+    __m128i c = _mm_set_epi32(s.c[0], s.c[1], s.c[2], s.c[3]); // lanes b, g, r, a as in a pixel
+    const __m128i dc = _mm_set_epi32(s.dc[0], s.dc[1], s.dc[2], s.dc[3]);
+    const __m128i half = _mm_set1_epi32(0x8000), zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+    for (; i + 2 <= n; i += 2) {
+        const __m128i first = _mm_srai_epi32(_mm_add_epi32(c, half), 16);
+        c = _mm_add_epi32(c, dc);
+        const __m128i second = _mm_srai_epi32(_mm_add_epi32(c, half), 16);
+        c = _mm_add_epi32(c, dc);
+        __m128i pair = _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(first, second), zero), full);
+        if (onTexels)
+            pair = div255x(
+                _mm_mullo_epi16(widenLow(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i))), pair));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(pair, pair));
+    }
+    alignas(16) int32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), c);
+    for (int k = 0; k < 4; ++k)
+        s.c[k] = lanes[3 - k];
+#endif
+    for (; i < n; ++i)
+        p[i] = onTexels ? modulate(p[i], smoothColour(s)) : smoothColour(s);
 }
 
 /// GL_NEAREST with GL_CLAMP_TO_EDGE: the texel each pixel's coordinate falls in. A run along one texel row
@@ -360,38 +398,72 @@ template <bool clamped> const uint32_t* nearest(const Texture& t, Span& s, int n
     return buffer;
 }
 
+#if RASTER_SSE2
+/// Bilinear two pixels a turn, all texels inside the texture (so the two of a row next to each other are one
+/// 64-bit load), as the plain loop in linear() computes. Along one texel row (`level`: a picture scaled
+/// but not turned) the rows and their weights are found once. Returns how many pixels it did.
+template <bool level> int linearPairs(const Texture& t, Span& s, int n, uint32_t colour, uint32_t* out) {
+    // Locals, not the span's fields: the stores to `out` would otherwise make the compiler reload them.
+    const uint32_t* const pixels = t.pixels;
+    const ptrdiff_t pitch = t.pitch;
+    int64_t su = s.u - kLinearShift, sv = s.v - kLinearShift;
+    const int64_t du = s.du, dv = s.dv;
+    const __m128i tint = colourLanes(colour), round = _mm_set1_epi16(128);
+    const bool white = colour == 0xFFFFFFFFu;
+    const uint32_t* levelRow = pixels + ptrdiff_t(sv >> 32) * pitch;
+    const __m128i levelTop = load(kWeights[(sv >> 24) & 0xFF].first);
+    const __m128i levelBottom = load(kWeights[(sv >> 24) & 0xFF].second);
+    // One pixel's four texels: its row pair's two loads.
+    struct Texels {
+        __m128i top, bottom;
+    };
+    auto fetch = [&](int64_t u, int64_t v) {
+        const uint32_t* row = (level ? levelRow : pixels + ptrdiff_t(v >> 32) * pitch) + ptrdiff_t(u >> 32);
+        return Texels{_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row)),
+                      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + pitch))};
+    };
+    // Its two texel columns, each mixed down its two rows, then weighted across.
+    auto down = [&](const Texels& x, int64_t u, int64_t v) {
+        const __m128i wTop = level ? levelTop : load(kWeights[(v >> 24) & 0xFF].first);
+        const __m128i wBottom = level ? levelBottom : load(kWeights[(v >> 24) & 0xFF].second);
+        const __m128i mixed = _mm_add_epi16(_mm_mullo_epi16(widenLow(x.top), wTop),
+                                            _mm_mullo_epi16(widenLow(x.bottom), wBottom));
+        const __m128i columns = _mm_srli_epi16(_mm_add_epi16(mixed, round), 8); // left texel, right texel
+        return _mm_mullo_epi16(columns, load(kWeights[(u >> 24) & 0xFF].across));
+    };
+    int i = 0;
+    for (; i + 2 <= n; i += 2, su += 2 * du, sv += 2 * dv) {
+        const Texels ta = fetch(su, sv), tb = fetch(su + du, sv + dv);
+        // The game's pictures are mostly clear texels, all stored as 0: eight of them filter to 0 in any
+        // mode, with no arithmetic.
+        const __m128i any = _mm_or_si128(_mm_or_si128(ta.top, ta.bottom), _mm_or_si128(tb.top, tb.bottom));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(any, _mm_setzero_si128())) == 0xFFFF) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_setzero_si128());
+            continue;
+        }
+        const __m128i a = down(ta, su, sv), b = down(tb, su + du, sv + dv);
+        const __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b));
+        __m128i pair = _mm_srli_epi16(_mm_add_epi16(sum, round), 8);
+        if (!white) pair = div255x(_mm_mullo_epi16(pair, tint));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(pair, pair));
+    }
+    s.u = su + kLinearShift;
+    s.v = sv + kLinearShift;
+    return i;
+}
+#endif
+
 /// GL_LINEAR with GL_CLAMP_TO_EDGE: the four texels around each coordinate (centres at i + 0.5) weighted
 /// by 8-bit fractions, first down the columns then across, straight alpha filtered as it is, times `colour`
 /// (white: no tint).
 template <bool clamped> void linear(const Texture& t, Span& s, int n, uint32_t colour, uint32_t* out) {
     int i = 0;
-#if defined(__SSE2__)
+#if RASTER_SSE2
     if constexpr (!clamped) {
-        // Two pixels a turn; the two texels of a row next to each other are one 64-bit load.
-        const __m128i tint = colourLanes(colour);
-        const bool white = colour == 0xFFFFFFFFu;
-        const __m128i round = _mm_set1_epi16(128);
-        auto down = [&](int64_t su, int64_t sv) {
-            const uint32_t* row0 = t.pixels + ptrdiff_t(sv >> 32) * t.pitch + ptrdiff_t(su >> 32);
-            const __m128i top = widenLow(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0)));
-            const __m128i bottom =
-                widenLow(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0 + t.pitch)));
-            const Weights& wy = kWeights[(sv >> 24) & 0xFF];
-            const __m128i mixed =
-                _mm_add_epi16(_mm_mullo_epi16(top, load(wy.first)), _mm_mullo_epi16(bottom, load(wy.second)));
-            const __m128i column = _mm_srli_epi16(_mm_add_epi16(mixed, round), 8); // left texel, right texel
-            return _mm_mullo_epi16(column, load(kWeights[(su >> 24) & 0xFF].across));
-        };
-        for (; i + 2 <= n; i += 2) {
-            const int64_t su = s.u - kLinearShift, sv = s.v - kLinearShift;
-            const __m128i a = down(su, sv), b = down(su + s.du, sv + s.dv);
-            const __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b));
-            __m128i pixels = _mm_srli_epi16(_mm_add_epi16(sum, round), 8);
-            if (!white) pixels = div255x(_mm_mullo_epi16(pixels, tint));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(pixels, pixels));
-            s.u += 2 * s.du;
-            s.v += 2 * s.dv;
-        }
+        if (s.dv == 0)
+            i = linearPairs<true>(t, s, n, colour, out);
+        else
+            i = linearPairs<false>(t, s, n, colour, out);
     }
 #endif
     for (; i < n; ++i, s.u += s.du, s.v += s.dv) {
@@ -420,8 +492,10 @@ enum class Tint { White, Flat, Smooth };
 template <Sampling sampling, Tint tint>
 const uint32_t* source(const Texture& t, Span& s, int n, bool inside, uint32_t* buffer) {
     if constexpr (sampling == Sampling::None) {
-        for (int i = 0; i < n; ++i)
-            buffer[i] = tint == Tint::Smooth ? smoothColour(s) : s.flat;
+        if constexpr (tint == Tint::Smooth)
+            tintSmooth(buffer, n, s, false);
+        else
+            std::fill(buffer, buffer + n, s.flat);
         return buffer;
     } else if constexpr (sampling == Sampling::Nearest) {
         const uint32_t* texels = inside ? nearest<false>(t, s, n, buffer) : nearest<true>(t, s, n, buffer);
@@ -459,7 +533,7 @@ void blendRun(const BlendNone&, const uint32_t* src, uint32_t* dst, int n) {
 /// which is most of a picture.
 void blendRun(const BlendOver& op, const uint32_t* src, uint32_t* dst, int n) {
     int i = 0;
-#if defined(__SSE2__)
+#if RASTER_SSE2
     const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
     const __m128i alphaOne = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
     const __m128i full = _mm_set1_epi16(255);
@@ -500,7 +574,7 @@ void blendSolid(const BlendOver& op, uint32_t colour, uint32_t* dst, int n) {
     if (a == 255) return blendSolid(BlendNone{}, colour, dst, n);
     if (a == 0) return;
     int i = 0;
-#if defined(__SSE2__)
+#if RASTER_SSE2
     const __m128i own = _mm_mullo_epi16(colourLanes(colour | 0xFF000000u), _mm_set1_epi16(short(a)));
     const __m128i rest = _mm_set1_epi16(short(255 - a));
     for (; i + 4 <= n; i += 4) {
@@ -633,23 +707,54 @@ constexpr double kMaxCoordinate = 1 << 20;
 /// is a top or left one (the top-left rule), so of two triangles sharing it exactly one draws it.
 struct Edge {
     int64_t A = 0, B = 0, Xa = 0, Ya = 0, bias = 0;
+    double toCrossing = 0; // 1 / (256 A): where a row crosses the edge, from a multiply
     Edge(int64_t xa, int64_t ya, int64_t xb, int64_t yb) : A(ya - yb), B(xb - xa), Xa(xa), Ya(ya) {
         const bool topLeft = A > 0 || (A == 0 && B > 0); // inside to the right, or below a flat edge
         bias = topLeft ? 0 : 1;
+        if (A != 0) toCrossing = 1.0 / double(A << kSubpixelBits);
     }
-    /// Narrows [lo, hi] to the pixels x of row y whose centres are on the inside of this edge.
-    void limit(int y, int64_t& lo, int64_t& hi) const {
+    /// Starts the walk down the rows at row y.
+    void start(int y) {
         const int64_t py = (int64_t(y) << kSubpixelBits) + 128;
-        // Inside when 256*A*x + q >= 0, q taking in everything but x.
-        const int64_t q = A * (128 - Xa) + B * (py - Ya) - bias;
-        const int64_t step = A << kSubpixelBits;
-        if (A > 0)
-            lo = std::max(lo, -floorDiv(q, step));
-        else if (A < 0)
-            hi = std::min(hi, floorDiv(q, -step));
-        else if (q < 0)
-            hi = lo - 1;
+        // Inside when step*x + q >= 0, q taking in everything but x; a row down adds B*256 to q.
+        q = A * (128 - Xa) + B * (py - Ya) - bias;
+        crossing = -double(q) * toCrossing;
     }
+    void nextRow() {
+        q += B << kSubpixelBits;
+        crossing = -double(q) * toCrossing;
+    }
+    /// Narrows [lo, hi] (inside the target, so a few thousand at most) to the pixels x of the current row
+    /// whose centres are on the inside of this edge. The crossing is estimated in floating point, clamped to
+    /// the range, and then settled by the exact integer test, a step or two at most: no division per row.
+    void limit(int64_t& lo, int64_t& hi) const {
+        const int64_t step = A << kSubpixelBits;
+        auto inside = [&](int64_t x) { return step * x + q >= 0; };
+        if (A == 0) {
+            if (q < 0) hi = lo - 1;
+            return;
+        }
+        int64_t x = floorToInt(std::clamp(crossing, double(lo - 1), double(hi + 1)));
+        if (A > 0) { // inside from some x on: the first such x, or hi + 1 for none
+            x = std::clamp(x, lo, hi + 1);
+            while (x > lo && inside(x - 1))
+                --x;
+            while (x <= hi && !inside(x))
+                ++x;
+            lo = x;
+        } else { // inside up to some x: the last such x, or lo - 1 for none
+            x = std::clamp(x, lo - 1, hi);
+            while (x < hi && inside(x + 1))
+                ++x;
+            while (x >= lo && !inside(x))
+                --x;
+            hi = x;
+        }
+    }
+
+private:
+    int64_t q = 0;
+    double crossing = 0;
 };
 
 /// A value interpolated linearly over the triangle: value(x, y) = at0 + dx*x + dy*y in pixels.
@@ -704,7 +809,7 @@ bool loadCorner(const SDL_Vertex& vertex, const Texture& texture, Corner& out) {
 }
 
 int64_t toFixed(double value, double one) {
-    return int64_t(std::floor(value * one + 0.5));
+    return floorToInt(value * one + 0.5);
 }
 
 void drawTriangle(const Box& area, const Texture& texture, Sampling sampling, const Blender& blender,
@@ -712,7 +817,7 @@ void drawTriangle(const Box& area, const Texture& texture, Sampling sampling, co
     const int64_t area2 = (c1.X - c0.X) * (c2.Y - c0.Y) - (c1.Y - c0.Y) * (c2.X - c0.X);
     if (area2 == 0) return;
     if (area2 < 0) std::swap(c1, c2);
-    const Edge edges[3] = {{c0.X, c0.Y, c1.X, c1.Y}, {c1.X, c1.Y, c2.X, c2.Y}, {c2.X, c2.Y, c0.X, c0.Y}};
+    Edge edges[3] = {{c0.X, c0.Y, c1.X, c1.Y}, {c1.X, c1.Y, c2.X, c2.Y}, {c2.X, c2.Y, c0.X, c0.Y}};
 
     // Rows whose centres can be inside: from the lowest to the highest vertex.
     const int64_t minY = std::min({c0.Y, c1.Y, c2.Y}), maxY = std::max({c0.Y, c1.Y, c2.Y});
@@ -744,19 +849,47 @@ void drawTriangle(const Box& area, const Texture& texture, Sampling sampling, co
     span.dv = toFixed(v.dx, kTexelOne);
     for (int k = 0; k < 4; ++k)
         span.dc[k] = int32_t(toFixed(colour[k].dx, kColourOne));
+    for (Edge& e : edges)
+        e.start(yFirst);
     for (int y = yFirst; y <= yLast; ++y) {
         int64_t lo = area.x0, hi = area.x1 - 1;
-        for (const Edge& e : edges)
-            e.limit(y, lo, hi);
+        for (Edge& e : edges) {
+            e.limit(lo, hi);
+            e.nextRow();
+        }
         if (lo > hi) continue;
         const double px = double(lo) + 0.5, py = double(y) + 0.5;
         span.out = target.pixels + ptrdiff_t(y) * target.pitch + lo;
         span.count = int(hi - lo + 1);
-        span.u = toFixed(u.at(px, py), kTexelOne);
-        span.v = toFixed(v.at(px, py), kTexelOne);
-        for (int k = 0; k < 4; ++k)
-            span.c[k] = int32_t(toFixed(colour[k].at(px, py), kColourOne));
+        if (sampling != Sampling::None) {
+            span.u = toFixed(u.at(px, py), kTexelOne);
+            span.v = toFixed(v.at(px, py), kTexelOne);
+        }
+        if (tint == Tint::Smooth) {
+            for (int k = 0; k < 4; ++k)
+                span.c[k] = int32_t(toFixed(colour[k].at(px, py), kColourOne));
+        }
         draw(texture, span, blender.op());
+    }
+}
+
+/// A row of pixels with each colour channel times light/255, the alpha kept. In place is fine.
+void lightRow(const uint32_t* in, uint32_t* out, int n, uint32_t light) {
+    int x = 0;
+#if RASTER_SSE2
+    // Alpha lanes times 255: div255 gives them back unchanged.
+    const __m128i scale = _mm_set_epi16(255, short(light), short(light), short(light), 255, short(light),
+                                        short(light), short(light));
+    for (; x + 4 <= n; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+        const __m128i lo = div255x(_mm_mullo_epi16(widenLow(p), scale));
+        const __m128i hi = div255x(_mm_mullo_epi16(widenHigh(p), scale));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < n; ++x) {
+        const uint32_t p = in[x];
+        out[x] = (p & 0xFF000000u) | div255Lanes((p & kLanes) * light) | div255(byteAt(p, 8) * light) << 8;
     }
 }
 
@@ -799,11 +932,7 @@ void copy(PixelView target, const SDL_Rect& clip, const SDL_Rect& dst, PixelView
             std::memmove(out, in, size_t(count) * sizeof(uint32_t));
             continue;
         }
-        for (int x = 0; x < count; ++x) {
-            const uint32_t p = in[x];
-            out[x] =
-                (p & 0xFF000000u) | div255Lanes((p & kLanes) * light) | div255(byteAt(p, 8) * light) << 8;
-        }
+        lightRow(in, out, count, light);
     }
 }
 
