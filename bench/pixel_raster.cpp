@@ -137,6 +137,10 @@ int main(int argc, char** argv) {
         SDL_BLENDFACTOR_DST_COLOR, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
         SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
 
+    const SDL_BlendMode premultiplied = SDL_ComposeCustomBlendMode(
+        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+        SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+
     std::printf("ns per pixel drawn, median of %d runs, one thread, target %d x %d\n", runs, kTargetW,
                 kTargetH);
     std::printf("%-44s %10s %10s\n", "operation", "200x200", "1096x640");
@@ -175,7 +179,8 @@ int main(int argc, char** argv) {
         const auto upright = quad(cx, cy, float(w), float(h), 0, white);
         const auto scaled = quad(cx, cy, float(w), float(h), 0, tint);
         const auto turned = quad(cx, cy, rw, rh, 20, tint);
-        const auto page = mesh(float(area.x), float(area.y), float(w), float(h), 16, tint);
+        // The page turn's cells: about 23 pixels across, as its 48 x 28 grid over the whole window.
+        const auto page = mesh(float(area.x), float(area.y), float(w), float(h), std::max(2, w / 23), tint);
         const std::vector<SDL_Vertex> colours = {
             vertex(float(area.x), float(area.y), 0, 0, {255, 0, 0, 200}),
             vertex(float(area.x + w), float(area.y), 0, 0, {0, 255, 0, 120}),
@@ -206,7 +211,7 @@ int main(int argc, char** argv) {
              cover(scaled)},
             {"picture rotated, linear, blend, tinted", geometry(turned, &one, true, SDL_BLENDMODE_BLEND),
              cover(turned)},
-            {"page mesh 16x16, linear, blend, shaded", geometry(page, &one, true, SDL_BLENDMODE_BLEND),
+            {"page turn mesh, linear, blend, shaded", geometry(page, &one, true, SDL_BLENDMODE_BLEND),
              cover(page)},
             {"colours only, blend", geometry(colours, nullptr, false, SDL_BLENDMODE_BLEND), cover(colours)},
             {"picture scaled up, linear, add, tinted", geometry(scaled, &up, true, SDL_BLENDMODE_ADD),
@@ -214,6 +219,8 @@ int main(int argc, char** argv) {
             {"picture scaled up, linear, mod, tinted", geometry(scaled, &up, true, SDL_BLENDMODE_MOD),
              cover(scaled)},
             {"picture scaled up, linear, mul, tinted", geometry(scaled, &up, true, SDL_BLENDMODE_MUL),
+             cover(scaled)},
+            {"picture scaled up, linear, premultiplied, tinted", geometry(scaled, &up, true, premultiplied),
              cover(scaled)},
             {"picture scaled up, linear, custom, tinted", geometry(scaled, &up, true, dstColour),
              cover(scaled)},

@@ -39,11 +39,6 @@ inline int64_t floorDiv(int64_t a, int64_t b) { // b > 0
     const int64_t q = a / b;
     return (a % b != 0 && a < 0) ? q - 1 : q;
 }
-/// floor() for |x| < 2^62 without a call into the maths library (SSE2 has no rounding instruction).
-inline int64_t floorToInt(double x) {
-    const auto i = int64_t(x);
-    return double(i) > x ? i - 1 : i;
-}
 inline int64_t ceilDiv(int64_t a, int64_t b) {
     return -floorDiv(-a, b);
 } // b > 0
@@ -116,6 +111,22 @@ struct BlendMul {
     }
 };
 
+/// The mode the game composes for premultiplied pictures: rgb = s.rgb + d.rgb*(1-s.a), a = s.a + d.a*(1-s.a),
+/// the same sum in all four channels (clamped).
+struct BlendPremultiplied {
+    static SDL_BlendMode mode() {
+        return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                          SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                          SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    }
+    uint32_t apply(uint32_t s, uint32_t d) const {
+        const uint32_t na = 255 - (s >> 24);
+        const uint32_t rb = saturateLanes((s & kLanes) + div255Lanes((d & kLanes) * na));
+        const uint32_t ag = saturateLanes(((s >> 8) & kLanes) + div255Lanes(((d >> 8) & kLanes) * na));
+        return rb | ag << 8;
+    }
+};
+
 /// A mode made with SDL_ComposeCustomBlendMode, channel by channel as GL blends: each side times its factor,
 /// combined by the operation (minimum and maximum take no factors in GL), clamped.
 struct BlendCustom {
@@ -127,18 +138,26 @@ struct BlendCustom {
     /// and checked by composing them again; a mode that does not survive that blends as BLEND.
     explicit BlendCustom(SDL_BlendMode mode) {
         const auto bits = uint32_t(mode);
-        colorOp = SDL_BlendOperation(bits & 0xF);
-        srcColor = SDL_BlendFactor((bits >> 4) & 0xF);
-        dstColor = SDL_BlendFactor((bits >> 8) & 0xF);
-        alphaOp = SDL_BlendOperation((bits >> 16) & 0xF);
-        srcAlpha = SDL_BlendFactor((bits >> 20) & 0xF);
-        dstAlpha = SDL_BlendFactor((bits >> 24) & 0xF);
-        if (SDL_ComposeCustomBlendMode(srcColor, dstColor, colorOp, srcAlpha, dstAlpha, alphaOp) != mode) {
-            srcColor = SDL_BLENDFACTOR_SRC_ALPHA;
-            srcAlpha = SDL_BLENDFACTOR_ONE;
-            dstColor = dstAlpha = SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
-            colorOp = alphaOp = SDL_BLENDOPERATION_ADD;
+        auto field = [bits](int shift) { return int((bits >> shift) & 0xF); };
+        auto isOp = [](int v) { return v >= SDL_BLENDOPERATION_ADD && v <= SDL_BLENDOPERATION_MAXIMUM; };
+        auto isFactor = [](int v) {
+            return v >= SDL_BLENDFACTOR_ZERO && v <= SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA;
+        };
+        if (isOp(field(0)) && isFactor(field(4)) && isFactor(field(8)) && isOp(field(16)) &&
+            isFactor(field(20)) && isFactor(field(24))) {
+            colorOp = SDL_BlendOperation(field(0));
+            srcColor = SDL_BlendFactor(field(4));
+            dstColor = SDL_BlendFactor(field(8));
+            alphaOp = SDL_BlendOperation(field(16));
+            srcAlpha = SDL_BlendFactor(field(20));
+            dstAlpha = SDL_BlendFactor(field(24));
+            if (SDL_ComposeCustomBlendMode(srcColor, dstColor, colorOp, srcAlpha, dstAlpha, alphaOp) == mode)
+                return;
         }
+        srcColor = SDL_BLENDFACTOR_SRC_ALPHA;
+        srcAlpha = SDL_BLENDFACTOR_ONE;
+        dstColor = dstAlpha = SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
+        colorOp = alphaOp = SDL_BLENDOPERATION_ADD;
     }
 
     /// The factor for the channel at `shift` (alpha at 24), as 0..255.
@@ -244,9 +263,11 @@ struct InsidePart {
     /// Narrows the part to where c0 + dc * i stays in [0, size << 32). Most runs lie inside whole, which
     /// their two ends tell without a division.
     void limit(int64_t c0, int64_t dc, int size, int n) {
-        const int64_t top = (int64_t(size) << 32) - 1, c1 = c0 + dc * (n - 1);
-        if (size <= 0) {
-            end = first;
+        const int64_t top = (int64_t(size) << 32) - 1;
+        int64_t travel = 0, c1 = 0;
+        if (size <= 0 || __builtin_mul_overflow(dc, int64_t(n - 1), &travel) ||
+            __builtin_add_overflow(c0, travel, &c1)) {
+            end = first; // nothing unclamped
             return;
         }
         int64_t lo = 0, hi = n - 1;
@@ -559,6 +580,25 @@ void blendRun(const BlendOver& op, const uint32_t* src, uint32_t* dst, int n) {
         dst[i] = op.apply(src[i], dst[i]);
 }
 
+/// Premultiplied blending four pixels a turn: the destination times 1 - s.a, plus the source, saturated.
+void blendRun(const BlendPremultiplied& op, const uint32_t* src, uint32_t* dst, int n) {
+    int i = 0;
+#if RASTER_SSE2
+    const __m128i full = _mm_set1_epi16(255);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i lo =
+            div255x(_mm_mullo_epi16(widenLow(d), _mm_sub_epi16(full, alphaLanes(widenLow(s)))));
+        const __m128i hi =
+            div255x(_mm_mullo_epi16(widenHigh(d), _mm_sub_epi16(full, alphaLanes(widenHigh(s)))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_adds_epu8(s, _mm_packus_epi16(lo, hi)));
+    }
+#endif
+    for (; i < n; ++i)
+        dst[i] = op.apply(src[i], dst[i]);
+}
+
 /// One colour over a run (a fill, a colour-only triangle): its own part of the mix worked out once.
 template <class Op> void blendSolid(const Op& op, uint32_t colour, uint32_t* dst, int n) {
     for (int i = 0; i < n; ++i)
@@ -566,7 +606,14 @@ template <class Op> void blendSolid(const Op& op, uint32_t colour, uint32_t* dst
 }
 
 void blendSolid(const BlendNone&, uint32_t colour, uint32_t* dst, int n) {
-    std::fill(dst, dst + n, colour);
+    int i = 0;
+#if RASTER_SSE2
+    // Written out: the compiler leaves a plain fill of words one store a word at this optimisation level.
+    const __m128i four = _mm_set1_epi32(int(colour));
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), four);
+#endif
+    std::fill(dst + i, dst + n, colour);
 }
 
 void blendSolid(const BlendOver& op, uint32_t colour, uint32_t* dst, int n) {
@@ -618,6 +665,7 @@ void drawSpan(const Texture& t, const Span& span, const void* o) {
 struct Blender {
     SDL_BlendMode mode;
     BlendCustom custom;
+    SDL_BlendMode premultiplied = BlendPremultiplied::mode();
     explicit Blender(SDL_BlendMode m) : mode(m), custom(m) {}
 
     const void* op() const { return &custom; } // the built-in modes carry no state
@@ -635,6 +683,7 @@ struct Blender {
         case SDL_BLENDMODE_MUL:
             return drawSpan<sampling, tint, BlendMul>;
         default:
+            if (mode == premultiplied) return drawSpan<sampling, tint, BlendPremultiplied>;
             return drawSpan<sampling, tint, BlendCustom>;
         }
     }
@@ -734,7 +783,8 @@ struct Edge {
             if (q < 0) hi = lo - 1;
             return;
         }
-        int64_t x = floorToInt(std::clamp(crossing, double(lo - 1), double(hi + 1)));
+        // Truncated, not floored: the settling below corrects any estimate.
+        auto x = int64_t(std::clamp(crossing, double(lo - 1), double(hi + 1)));
         if (A > 0) { // inside from some x on: the first such x, or hi + 1 for none
             x = std::clamp(x, lo, hi + 1);
             while (x > lo && inside(x - 1))
@@ -798,8 +848,9 @@ bool loadCorner(const SDL_Vertex& vertex, const Texture& texture, Corner& out) {
     const double u = double(vertex.tex_coord.x) * texture.width,
                  v = double(vertex.tex_coord.y) * texture.height;
     if (!std::isfinite(u) || !std::isfinite(v)) return false;
-    out.X = std::llround(x * kSubpixel);
-    out.Y = std::llround(y * kSubpixel);
+    // Rounded half away from zero (as llround, without the call).
+    out.X = int64_t(x * kSubpixel + (x < 0 ? -0.5 : 0.5));
+    out.Y = int64_t(y * kSubpixel + (y < 0 ? -0.5 : 0.5));
     out.x = double(out.X) / kSubpixel;
     out.y = double(out.Y) / kSubpixel;
     out.u = std::clamp(u, -kMaxTexel, kMaxTexel);
@@ -808,9 +859,17 @@ bool loadCorner(const SDL_Vertex& vertex, const Texture& texture, Corner& out) {
     return true;
 }
 
-int64_t toFixed(double value, double one) {
-    return floorToInt(value * one + 0.5);
+/// To fixed point: one conversion, no branch (it runs for every attribute of every row). Rounded to nearest
+/// but for negative values, a unit of 2^-32 texel (2^-16 of a colour step) that no pixel can show. Bounded,
+/// so that a sliver of a triangle, whose gradients can be huge, cannot overflow.
+int64_t toFixed(double value, double one, double limit = 0x1p61) {
+    return int64_t(std::clamp(value * one, -limit, limit) + 0.5);
 }
+
+/// The bounds of the per-pixel steps. A step this large only comes with a run of a few pixels (the values at
+/// both ends of a run lie inside the triangle's), so clamping it changes nothing that shows, and a run of
+/// any length then stays inside 64 (texels) and 32 (colours) bits.
+constexpr double kMaxTexelStep = 0x1p44, kMaxColourStep = 0x1p23;
 
 void drawTriangle(const Box& area, const Texture& texture, Sampling sampling, const Blender& blender,
                   PixelView target, Corner c0, Corner c1, Corner c2) {
@@ -845,10 +904,10 @@ void drawTriangle(const Box& area, const Texture& texture, Sampling sampling, co
 
     Span span;
     span.flat = c0.colour;
-    span.du = toFixed(u.dx, kTexelOne);
-    span.dv = toFixed(v.dx, kTexelOne);
+    span.du = toFixed(u.dx, kTexelOne, kMaxTexelStep);
+    span.dv = toFixed(v.dx, kTexelOne, kMaxTexelStep);
     for (int k = 0; k < 4; ++k)
-        span.dc[k] = int32_t(toFixed(colour[k].dx, kColourOne));
+        span.dc[k] = int32_t(toFixed(colour[k].dx, kColourOne, kMaxColourStep));
     for (Edge& e : edges)
         e.start(yFirst);
     for (int y = yFirst; y <= yLast; ++y) {
@@ -867,7 +926,7 @@ void drawTriangle(const Box& area, const Texture& texture, Sampling sampling, co
         }
         if (tint == Tint::Smooth) {
             for (int k = 0; k < 4; ++k)
-                span.c[k] = int32_t(toFixed(colour[k].at(px, py), kColourOne));
+                span.c[k] = int32_t(toFixed(colour[k].at(px, py), kColourOne, 0x1p30));
         }
         draw(texture, span, blender.op());
     }

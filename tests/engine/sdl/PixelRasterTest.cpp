@@ -218,11 +218,13 @@ std::vector<Scene> scenes() {
         {"colours only, none", colours, false, false, SDL_BLENDMODE_NONE, 2},
         {"clipped", rotated, true, true, SDL_BLENDMODE_BLEND, 2, {20, 18, 37, 25}},
     };
-    const std::pair<SDL_BlendMode, const char*> modes[] = {{SDL_BLENDMODE_ADD, "add"},
-                                                           {SDL_BLENDMODE_MOD, "mod"},
-                                                           {SDL_BLENDMODE_MUL, "mul"},
-                                                           {custom, "custom dst colour"},
-                                                           {glow, "custom one minus src colour"}};
+    const SDL_BlendMode premultiplied = SDL_ComposeCustomBlendMode(
+        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+        SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    const std::pair<SDL_BlendMode, const char*> modes[] = {
+        {SDL_BLENDMODE_ADD, "add"},    {premultiplied, "custom premultiplied"},
+        {SDL_BLENDMODE_MOD, "mod"},    {SDL_BLENDMODE_MUL, "mul"},
+        {custom, "custom dst colour"}, {glow, "custom one minus src colour"}};
     for (auto [mode, name] : modes) {
         list.push_back({name, tinted, true, true, mode, 2});
         list.push_back({name, colours, false, false, mode, 2});
@@ -379,6 +381,8 @@ TEST(PixelRaster, WritesNothingOutsideTheTargetAndSurvivesWildVertices) {
         {"huge texture coordinates",
          {vertex(3, 3, -1e30f, 0), vertex(50, 3, 1e30f, 0), vertex(20, 60, 1, 1e30f)}},
         {"degenerate", {vertex(3, 3, 0, 0), vertex(50, 50, 1, 0), vertex(20, 20, 1, 1)}},
+        // Thinner than a pixel with texture coordinates far apart: gradients far beyond any real picture's.
+        {"sliver", {vertex(-5, 3.4f, 0, 0), vertex(200, 3.6f, 1e7f, -1e7f), vertex(200, 3.61f, -1e7f, 1e7f)}},
     };
     PixelImage pic = picture();
     PixelView picView = pic.view();
