@@ -372,30 +372,47 @@ void tintFlat(uint32_t* p, int n, uint32_t colour) {
         p[i] = modulate(p[i], colour);
 }
 
-/// The colour interpolated along the span for `n` pixels, into `p` (`onTexels` false) or times the texels
-/// already in `p`. SSE2 keeps the four channels in the lanes of one register, stepped together, and
-/// clamps by saturating packs, as colourByte() clamps.
-void tintSmooth(uint32_t* p, int n, Span& s, bool onTexels = true) {
-    int i = 0;
 #if RASTER_SSE2
-    __m128i c = _mm_set_epi32(s.c[0], s.c[1], s.c[2], s.c[3]); // lanes b, g, r, a as in a pixel
-    const __m128i dc = _mm_set_epi32(s.dc[0], s.dc[1], s.dc[2], s.dc[3]);
-    const __m128i half = _mm_set1_epi32(0x8000), zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
-    for (; i + 2 <= n; i += 2) {
+/// The colour interpolated along a span with its four channels in the lanes of one register (b, g, r, a, as
+/// in a pixel), stepped together; saturating packs clamp as colourByte() does.
+struct SmoothLanes {
+    __m128i c, dc;
+    explicit SmoothLanes(const Span& s)
+        : c(_mm_set_epi32(s.c[0], s.c[1], s.c[2], s.c[3])),
+          dc(_mm_set_epi32(s.dc[0], s.dc[1], s.dc[2], s.dc[3])) {}
+    /// The next two pixels' colours as 16-bit lanes.
+    __m128i nextPair() {
+        const __m128i half = _mm_set1_epi32(0x8000);
         const __m128i first = _mm_srai_epi32(_mm_add_epi32(c, half), 16);
         c = _mm_add_epi32(c, dc);
         const __m128i second = _mm_srai_epi32(_mm_add_epi32(c, half), 16);
         c = _mm_add_epi32(c, dc);
-        __m128i pair = _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(first, second), zero), full);
+        return _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(first, second), _mm_setzero_si128()),
+                             _mm_set1_epi16(255));
+    }
+    void store(Span& s) const {
+        alignas(16) int32_t lanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), c);
+        for (int k = 0; k < 4; ++k)
+            s.c[k] = lanes[3 - k];
+    }
+};
+#endif
+
+/// The colour interpolated along the span for `n` pixels, into `p` (`onTexels` false) or times the texels
+/// already in `p`.
+void tintSmooth(uint32_t* p, int n, Span& s, bool onTexels = true) {
+    int i = 0;
+#if RASTER_SSE2
+    SmoothLanes colours(s);
+    for (; i + 2 <= n; i += 2) {
+        __m128i pair = colours.nextPair();
         if (onTexels)
             pair = div255x(
                 _mm_mullo_epi16(widenLow(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i))), pair));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(pair, pair));
     }
-    alignas(16) int32_t lanes[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), c);
-    for (int k = 0; k < 4; ++k)
-        s.c[k] = lanes[3 - k];
+    colours.store(s);
 #endif
     for (; i < n; ++i)
         p[i] = onTexels ? modulate(p[i], smoothColour(s)) : smoothColour(s);
@@ -423,14 +440,16 @@ template <bool clamped> const uint32_t* nearest(const Texture& t, Span& s, int n
 /// Bilinear two pixels a turn, all texels inside the texture (so the two of a row next to each other are one
 /// 64-bit load), as the plain loop in linear() computes. Along one texel row (`level`: a picture scaled
 /// but not turned) the rows and their weights are found once. Returns how many pixels it did.
-template <bool level> int linearPairs(const Texture& t, Span& s, int n, uint32_t colour, uint32_t* out) {
+template <bool level, bool smooth>
+int linearPairs(const Texture& t, Span& s, int n, uint32_t colour, uint32_t* out) {
     // Locals, not the span's fields: the stores to `out` would otherwise make the compiler reload them.
     const uint32_t* const pixels = t.pixels;
     const ptrdiff_t pitch = t.pitch;
     int64_t su = s.u - kLinearShift, sv = s.v - kLinearShift;
     const int64_t du = s.du, dv = s.dv;
     const __m128i tint = colourLanes(colour), round = _mm_set1_epi16(128);
-    const bool white = colour == 0xFFFFFFFFu;
+    const bool white = !smooth && colour == 0xFFFFFFFFu;
+    SmoothLanes colours(s);
     const uint32_t* levelRow = pixels + ptrdiff_t(sv >> 32) * pitch;
     const __m128i levelTop = load(kWeights[(sv >> 24) & 0xFF].first);
     const __m128i levelBottom = load(kWeights[(sv >> 24) & 0xFF].second);
@@ -458,6 +477,7 @@ template <bool level> int linearPairs(const Texture& t, Span& s, int n, uint32_t
         // The game's pictures are mostly clear texels, all stored as 0: eight of them filter to 0 in any
         // mode, with no arithmetic.
         const __m128i any = _mm_or_si128(_mm_or_si128(ta.top, ta.bottom), _mm_or_si128(tb.top, tb.bottom));
+        const __m128i pairTint = smooth ? colours.nextPair() : tint;
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(any, _mm_setzero_si128())) == 0xFFFF) {
             _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_setzero_si128());
             continue;
@@ -465,11 +485,12 @@ template <bool level> int linearPairs(const Texture& t, Span& s, int n, uint32_t
         const __m128i a = down(ta, su, sv), b = down(tb, su + du, sv + dv);
         const __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b));
         __m128i pair = _mm_srli_epi16(_mm_add_epi16(sum, round), 8);
-        if (!white) pair = div255x(_mm_mullo_epi16(pair, tint));
+        if (!white) pair = div255x(_mm_mullo_epi16(pair, pairTint));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(pair, pair));
     }
     s.u = su + kLinearShift;
     s.v = sv + kLinearShift;
+    if (smooth) colours.store(s);
     return i;
 }
 #endif
@@ -477,14 +498,15 @@ template <bool level> int linearPairs(const Texture& t, Span& s, int n, uint32_t
 /// GL_LINEAR with GL_CLAMP_TO_EDGE: the four texels around each coordinate (centres at i + 0.5) weighted
 /// by 8-bit fractions, first down the columns then across, straight alpha filtered as it is, times `colour`
 /// (white: no tint).
-template <bool clamped> void linear(const Texture& t, Span& s, int n, uint32_t colour, uint32_t* out) {
+template <bool clamped, bool smooth>
+void linear(const Texture& t, Span& s, int n, uint32_t colour, uint32_t* out) {
     int i = 0;
 #if RASTER_SSE2
     if constexpr (!clamped) {
         if (s.dv == 0)
-            i = linearPairs<true>(t, s, n, colour, out);
+            i = linearPairs<true, smooth>(t, s, n, colour, out);
         else
-            i = linearPairs<false>(t, s, n, colour, out);
+            i = linearPairs<false, smooth>(t, s, n, colour, out);
     }
 #endif
     for (; i < n; ++i, s.u += s.du, s.v += s.dv) {
@@ -498,7 +520,10 @@ template <bool clamped> void linear(const Texture& t, Span& s, int n, uint32_t c
         const uint32_t* row0 = t.pixels + ptrdiff_t(y0) * t.pitch;
         const uint32_t* row1 = t.pixels + ptrdiff_t(y1) * t.pitch;
         const uint32_t texel = lerp(lerp(row0[x0], row1[x0], fy), lerp(row0[x1], row1[x1], fy), fx);
-        out[i] = colour == 0xFFFFFFFFu ? texel : modulate(texel, colour);
+        if constexpr (smooth)
+            out[i] = modulate(texel, smoothColour(s));
+        else
+            out[i] = colour == 0xFFFFFFFFu ? texel : modulate(texel, colour);
     }
 }
 
@@ -529,11 +554,11 @@ const uint32_t* source(const Texture& t, Span& s, int n, bool inside, uint32_t* 
         return buffer;
     } else {
         const uint32_t colour = tint == Tint::Flat ? s.flat : 0xFFFFFFFFu;
+        constexpr bool smooth = tint == Tint::Smooth;
         if (inside)
-            linear<false>(t, s, n, colour, buffer);
+            linear<false, smooth>(t, s, n, colour, buffer);
         else
-            linear<true>(t, s, n, colour, buffer);
-        if constexpr (tint == Tint::Smooth) tintSmooth(buffer, n, s);
+            linear<true, smooth>(t, s, n, colour, buffer);
         return buffer;
     }
 }
