@@ -255,6 +255,7 @@ constexpr int64_t kLinearShift = (int64_t(1) << 31) - (int64_t(1) << 23);
 /// `margin` is 1 for bilinear, which also reads the next texel right and below.
 struct InsidePart {
     int first = 0, end = 0;
+    InsidePart() = default; // nothing inside
     InsidePart(const Texture& t, const Span& s, int n, int64_t shift, int margin) : end(n) {
         limit(s.u - shift, s.du, t.width - margin, n);
         limit(s.v - shift, s.dv, t.height - margin, n);
@@ -380,13 +381,13 @@ struct SmoothLanes {
     explicit SmoothLanes(const Span& s)
         : c(_mm_set_epi32(s.c[0], s.c[1], s.c[2], s.c[3])),
           dc(_mm_set_epi32(s.dc[0], s.dc[1], s.dc[2], s.dc[3])) {}
-    /// The next two pixels' colours as 16-bit lanes.
-    __m128i nextPair() {
+    /// The next two pixels' colours as 16-bit lanes (without `both`, the next one's twice, a step on).
+    __m128i nextPair(bool both = true) {
         const __m128i half = _mm_set1_epi32(0x8000);
         const __m128i first = _mm_srai_epi32(_mm_add_epi32(c, half), 16);
         c = _mm_add_epi32(c, dc);
-        const __m128i second = _mm_srai_epi32(_mm_add_epi32(c, half), 16);
-        c = _mm_add_epi32(c, dc);
+        const __m128i second = both ? _mm_srai_epi32(_mm_add_epi32(c, half), 16) : first;
+        if (both) c = _mm_add_epi32(c, dc);
         return _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(first, second), _mm_setzero_si128()),
                              _mm_set1_epi16(255));
     }
@@ -439,7 +440,8 @@ template <bool clamped> const uint32_t* nearest(const Texture& t, Span& s, int n
 #if RASTER_SSE2
 /// Bilinear two pixels a turn, all texels inside the texture (so the two of a row next to each other are one
 /// 64-bit load), as the plain loop in linear() computes. Along one texel row (`level`: a picture scaled
-/// but not turned) the rows and their weights are found once. Returns how many pixels it did.
+/// but not turned) the rows and their weights are found once. `out` has room for an even count. Returns
+/// how many pixels it did: all.
 template <bool level, bool smooth>
 int linearPairs(const Texture& t, Span& s, int n, uint32_t colour, uint32_t* out) {
     // Locals, not the span's fields: the stores to `out` would otherwise make the compiler reload them.
@@ -472,22 +474,30 @@ int linearPairs(const Texture& t, Span& s, int n, uint32_t colour, uint32_t* out
         return _mm_mullo_epi16(columns, load(kWeights[(u >> 24) & 0xFF].across));
     };
     int i = 0;
-    for (; i + 2 <= n; i += 2, su += 2 * du, sv += 2 * dv) {
-        const Texels ta = fetch(su, sv), tb = fetch(su + du, sv + dv);
+    for (; i < n; i += 2) {
+        // An odd last pixel goes through as a pair with itself (its neighbour might lie outside the texture);
+        // both words are stored, which the chunk buffer has room for.
+        const bool both = i + 1 < n;
+        const int64_t du2 = both ? du : 0, dv2 = both ? dv : 0;
+        const Texels ta = fetch(su, sv), tb = fetch(su + du2, sv + dv2);
+        const __m128i pairTint = smooth ? colours.nextPair(both) : tint;
+        const int64_t u = su, v = sv;
+        su += du + du2;
+        sv += dv + dv2;
         // The game's pictures are mostly clear texels, all stored as 0: eight of them filter to 0 in any
         // mode, with no arithmetic.
         const __m128i any = _mm_or_si128(_mm_or_si128(ta.top, ta.bottom), _mm_or_si128(tb.top, tb.bottom));
-        const __m128i pairTint = smooth ? colours.nextPair() : tint;
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(any, _mm_setzero_si128())) == 0xFFFF) {
             _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_setzero_si128());
             continue;
         }
-        const __m128i a = down(ta, su, sv), b = down(tb, su + du, sv + dv);
+        const __m128i a = down(ta, u, v), b = down(tb, u + du2, v + dv2);
         const __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b));
         __m128i pair = _mm_srli_epi16(_mm_add_epi16(sum, round), 8);
         if (!white) pair = div255x(_mm_mullo_epi16(pair, pairTint));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(pair, pair));
     }
+    i = n;
     s.u = su + kLinearShift;
     s.v = sv + kLinearShift;
     if (smooth) colours.store(s);
@@ -588,17 +598,27 @@ void blendRun(const BlendOver& op, const uint32_t* src, uint32_t* dst, int n) {
         return div255x(_mm_add_epi16(_mm_mullo_epi16(_mm_or_si128(s16, alphaOne), a),
                                      _mm_mullo_epi16(d16, _mm_sub_epi16(full, a))));
     };
-    for (; i + 4 <= n; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    auto four = [&](const uint32_t* from, uint32_t* to) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
         const __m128i alpha = _mm_and_si128(s, alphaMask);
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xFFFF) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
-            continue;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to), s);
+            return;
         }
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF) continue;
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF) return;
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to));
         const __m128i lo = over(widenLow(s), widenLow(d)), hi = over(widenHigh(s), widenHigh(d));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(lo, hi));
+    };
+    for (; i + 4 <= n; i += 4)
+        four(src + i, dst + i);
+    if (i < n) { // the last one to three through a copy, rather than pixel by pixel (short runs are common)
+        uint32_t s4[4] = {}, d4[4] = {};
+        std::memcpy(s4, src + i, size_t(n - i) * sizeof(uint32_t));
+        std::memcpy(d4, dst + i, size_t(n - i) * sizeof(uint32_t));
+        four(s4, d4);
+        std::memcpy(dst + i, d4, size_t(n - i) * sizeof(uint32_t));
+        return;
     }
 #endif
     for (; i < n; ++i)
@@ -671,7 +691,7 @@ void drawSpan(const Texture& t, const Span& span, const void* o) {
         blendSolid(op, span.flat, span.out, span.count);
     } else {
         Span s = span;
-        InsidePart inside{t, s, 0, 0, 0};
+        InsidePart inside;
         if constexpr (sampling == Sampling::Nearest) inside = InsidePart(t, s, s.count, 0, 0);
         if constexpr (sampling == Sampling::Linear) inside = InsidePart(t, s, s.count, kLinearShift, 1);
         uint32_t buffer[kChunk];
