@@ -94,7 +94,9 @@ std::string describe(const Difference& d) {
 }
 
 /// SDL's OpenGL renderer drawing into a target texture (which keeps alpha, as the window's kept frames do)
-/// that starts as a copy of a given image; read back as ARGB8888.
+/// that starts as a copy of a given image; read back as ARGB8888. Captures and the kept frame are drawn into
+/// such textures; GL drawing on the window itself, whose rows run bottom up, puts a picture's edge that lies
+/// exactly on a row of pixel centres on the other side of it.
 class GlCanvas {
 public:
     GlCanvas() : window_("opengl", {kW, kH}) {
@@ -206,6 +208,10 @@ std::vector<Scene> scenes() {
     std::vector<Scene> list = {
         {"upright 1:1 nearest, none", upright, true, false, SDL_BLENDMODE_NONE, 0},
         {"upright 1:1 nearest, blend", upright, true, false, SDL_BLENDMODE_BLEND, 1},
+        // Every edge through pixel centres: only the fill rule decides the picture's first and last rows and
+        // columns.
+        {"edges on pixel centres", quad({10.5f, 8.5f}, {30.5f, 8.5f}, {30.5f, 24.5f}, {10.5f, 24.5f}), true,
+         false, SDL_BLENDMODE_NONE, 0},
         {"scaled up, linear", big, true, true, SDL_BLENDMODE_BLEND, 2},
         {"scaled down, linear", small, true, true, SDL_BLENDMODE_BLEND, 2},
         {"scaled up, nearest", big, true, false, SDL_BLENDMODE_BLEND, 1},
