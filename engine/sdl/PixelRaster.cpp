@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 // SSE2 is baseline on x86-64; ENGINE_RASTER_PLAIN builds the plain code alone, to check that both agree.
 #if defined(__SSE2__) && !defined(ENGINE_RASTER_PLAIN)
@@ -440,9 +441,10 @@ template <bool clamped> const uint32_t* nearest(const Texture& t, Span& s, int n
 #if RASTER_SSE2
 /// Bilinear two pixels a turn, all texels inside the texture (so the two of a row next to each other are one
 /// 64-bit load), as the plain loop in linear() computes. Along one texel row (`level`: a picture scaled
-/// but not turned) the rows and their weights are found once. `out` has room for an even count. Returns
-/// how many pixels it did: all.
-template <bool level, bool smooth>
+/// but not turned) the rows and their weights are found once. With `over` the pixels are alpha blended onto
+/// `out`, the row; else they are stored in `out`, which has room for an even count. Returns how many pixels
+/// it did: all.
+template <bool level, bool smooth, bool over>
 int linearPairs(const Texture& t, Span& s, int n, uint32_t colour, uint32_t* out) {
     // Locals, not the span's fields: the stores to `out` would otherwise make the compiler reload them.
     const uint32_t* const pixels = t.pixels;
@@ -450,6 +452,7 @@ int linearPairs(const Texture& t, Span& s, int n, uint32_t colour, uint32_t* out
     int64_t su = s.u - kLinearShift, sv = s.v - kLinearShift;
     const int64_t du = s.du, dv = s.dv;
     const __m128i tint = colourLanes(colour), round = _mm_set1_epi16(128);
+    const __m128i alphaOne = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0), full = _mm_set1_epi16(255);
     const bool white = !smooth && colour == 0xFFFFFFFFu;
     SmoothLanes colours(s);
     const uint32_t* levelRow = pixels + ptrdiff_t(sv >> 32) * pitch;
@@ -488,14 +491,28 @@ int linearPairs(const Texture& t, Span& s, int n, uint32_t colour, uint32_t* out
         // mode, with no arithmetic.
         const __m128i any = _mm_or_si128(_mm_or_si128(ta.top, ta.bottom), _mm_or_si128(tb.top, tb.bottom));
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(any, _mm_setzero_si128())) == 0xFFFF) {
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_setzero_si128());
-            continue;
+            if (!over) _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_setzero_si128());
+            continue; // over the row, clear pixels leave it as it is
         }
         const __m128i a = down(ta, u, v), b = down(tb, u + du2, v + dv2);
         const __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b));
         __m128i pair = _mm_srli_epi16(_mm_add_epi16(sum, round), 8);
         if (!white) pair = div255x(_mm_mullo_epi16(pair, pairTint));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(pair, pair));
+        if constexpr (over) {
+            // Blended straight onto the row, as blendRun(BlendOver) would: one store and load fewer a pixel.
+            const __m128i d = both ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + i))
+                                   : _mm_cvtsi32_si128(int(out[i]));
+            const __m128i alpha = alphaLanes(pair);
+            pair = div255x(_mm_add_epi16(_mm_mullo_epi16(_mm_or_si128(pair, alphaOne), alpha),
+                                         _mm_mullo_epi16(widenLow(d), _mm_sub_epi16(full, alpha))));
+            const __m128i packed = _mm_packus_epi16(pair, pair);
+            if (both)
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), packed);
+            else
+                out[i] = uint32_t(_mm_cvtsi128_si32(packed));
+        } else {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(pair, pair));
+        }
     }
     i = n;
     s.u = su + kLinearShift;
@@ -508,15 +525,15 @@ int linearPairs(const Texture& t, Span& s, int n, uint32_t colour, uint32_t* out
 /// GL_LINEAR with GL_CLAMP_TO_EDGE: the four texels around each coordinate (centres at i + 0.5) weighted
 /// by 8-bit fractions, first down the columns then across, straight alpha filtered as it is, times `colour`
 /// (white: no tint).
-template <bool clamped, bool smooth>
+template <bool clamped, bool smooth, bool over = false>
 void linear(const Texture& t, Span& s, int n, uint32_t colour, uint32_t* out) {
     int i = 0;
 #if RASTER_SSE2
     if constexpr (!clamped) {
         if (s.dv == 0)
-            i = linearPairs<true, smooth>(t, s, n, colour, out);
+            i = linearPairs<true, smooth, over>(t, s, n, colour, out);
         else
-            i = linearPairs<false, smooth>(t, s, n, colour, out);
+            i = linearPairs<false, smooth, over>(t, s, n, colour, out);
     }
 #endif
     for (; i < n; ++i, s.u += s.du, s.v += s.dv) {
@@ -530,10 +547,12 @@ void linear(const Texture& t, Span& s, int n, uint32_t colour, uint32_t* out) {
         const uint32_t* row0 = t.pixels + ptrdiff_t(y0) * t.pitch;
         const uint32_t* row1 = t.pixels + ptrdiff_t(y1) * t.pitch;
         const uint32_t texel = lerp(lerp(row0[x0], row1[x0], fy), lerp(row0[x1], row1[x1], fy), fx);
+        uint32_t tinted = texel;
         if constexpr (smooth)
-            out[i] = modulate(texel, smoothColour(s));
-        else
-            out[i] = colour == 0xFFFFFFFFu ? texel : modulate(texel, colour);
+            tinted = modulate(texel, smoothColour(s));
+        else if (colour != 0xFFFFFFFFu)
+            tinted = modulate(texel, colour);
+        out[i] = over ? BlendOver{}.apply(tinted, out[i]) : tinted;
     }
 }
 
@@ -697,11 +716,23 @@ void drawSpan(const Texture& t, const Span& span, const void* o) {
         uint32_t buffer[kChunk];
         // Clamped before the inside part, unclamped through it, clamped after.
         const int bounds[4] = {0, inside.first, inside.end, s.count};
-        for (int piece = 0; piece < 3; ++piece)
+        for (int piece = 0; piece < 3; ++piece) {
+            if constexpr (sampling == Sampling::Linear && tint == Tint::Smooth &&
+                          std::is_same_v<Op, BlendOver>) {
+                // A shaded mesh's short runs (the page turn) sampled and blended in one pass, without the
+                // chunks' second; a flat tint keeps the four-wide blend, whose opaque fours are plain stores.
+                if (piece == 1) {
+                    const int n = bounds[2] - bounds[1];
+                    linear<false, tint == Tint::Smooth, true>(
+                        t, s, n, tint == Tint::Flat ? s.flat : 0xFFFFFFFFu, s.out + bounds[1]);
+                    continue;
+                }
+            }
             for (int done = bounds[piece]; done < bounds[piece + 1]; done += kChunk) {
                 const int n = std::min(kChunk, bounds[piece + 1] - done);
                 blendRun(op, source<sampling, tint>(t, s, n, piece == 1, buffer), s.out + done, n);
             }
+        }
     }
 }
 
