@@ -644,6 +644,28 @@ void blendRun(const BlendOver& op, const uint32_t* src, uint32_t* dst, int n) {
         dst[i] = op.apply(src[i], dst[i]);
 }
 
+/// Additive blending four pixels a turn (the particles' glow): the source times its alpha added to the
+/// destination, saturated, the destination's alpha kept; four clear ones skipped.
+void blendRun(const BlendAdd& op, const uint32_t* src, uint32_t* dst, int n) {
+    int i = 0;
+#if RASTER_SSE2
+    const __m128i colourOnly = _mm_set1_epi32(0x00FFFFFF);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_andnot_si128(colourOnly, s), _mm_setzero_si128())) ==
+            0xFFFF)
+            continue;
+        const __m128i lo = div255x(_mm_mullo_epi16(widenLow(s), alphaLanes(widenLow(s))));
+        const __m128i hi = div255x(_mm_mullo_epi16(widenHigh(s), alphaLanes(widenHigh(s))));
+        const __m128i added = _mm_and_si128(_mm_packus_epi16(lo, hi), colourOnly);
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_adds_epu8(d, added));
+    }
+#endif
+    for (; i < n; ++i)
+        dst[i] = op.apply(src[i], dst[i]);
+}
+
 /// Premultiplied blending four pixels a turn: the destination times 1 - s.a, plus the source, saturated.
 void blendRun(const BlendPremultiplied& op, const uint32_t* src, uint32_t* dst, int n) {
     int i = 0;
