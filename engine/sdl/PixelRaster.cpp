@@ -36,13 +36,14 @@ inline uint32_t div255Lanes(uint32_t x) {
     return ((x + ((x >> 8) & kLanes)) >> 8) & kLanes;
 }
 
-inline int64_t floorDiv(int64_t a, int64_t b) { // b > 0
+/// Integer division rounded down and up, for b > 0.
+inline int64_t floorDiv(int64_t a, int64_t b) {
     const int64_t q = a / b;
     return (a % b != 0 && a < 0) ? q - 1 : q;
 }
 inline int64_t ceilDiv(int64_t a, int64_t b) {
     return -floorDiv(-a, b);
-} // b > 0
+}
 
 inline uint32_t byteAt(uint32_t p, int shift) {
     return (p >> shift) & 0xFFu;
