@@ -20,6 +20,8 @@
 //   --paced: each frame of the round starts 1/60 s after the last began, as in a window, where llvmpipe's
 //   drawing threads sleep between frames; by default frames follow each other at once.
 //   --slow MS: also lists every frame of the round that took longer than MS.
+//   --in-memory: the window's frames drawn in memory by the game's own rasteriser (SDL's software renderer
+//   holding the textures), as the window draws them when its OpenGL would draw in software.
 //   --check-kept N: every Nth frame of the round, the window's frame (kept and drawn again where it changed)
 //   is compared with the same frame drawn whole, as a capture draws it; the largest difference is printed.
 
@@ -32,8 +34,10 @@
 #include "engine/runtime/Run.h"
 #include "engine/runtime/SceneRegistry.h"
 #include "engine/sdl/SdlAudioPlayer.h"
+#include "engine/sdl/MemoryCanvas.h"
 #include "engine/sdl/SdlFonts.h"
 #include "engine/sdl/SdlRenderer.h"
+#include "engine/sdl/TextureMemory.h"
 #include "engine/services/Clock.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Recording.h"
@@ -50,6 +54,7 @@
 #include <ctime>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -66,6 +71,9 @@ const std::string kAssets = ENGINE_ASSETS_DIR;
 bool keptFrames = true;
 /// The window keeps its pixels between frames (OpenGL in software); off with --swapped-window.
 bool windowKept = true;
+/// The frames drawn in memory (--in-memory): the textures' pixels, and the window drawn on.
+std::optional<engine::sdl::TextureMemory> textureMemory;
+SDL_Window* memoryWindow = nullptr;
 /// Frames begin 1/60 s apart (--paced).
 bool paced = false;
 /// Frames longer than this are listed one by one (0: none).
@@ -75,6 +83,16 @@ int checkKeptEvery = 0;
 
 double msSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+/// The engine's renderer over `sdl`, drawing the window's frames as the options ask.
+std::unique_ptr<engine::sdl::SdlRenderer> makeRenderer(SDL_Renderer* sdl) {
+    auto renderer = std::make_unique<engine::sdl::SdlRenderer>(sdl, engine::Size{1096, 640});
+    if (textureMemory)
+        renderer->drawFramesWith(std::make_unique<engine::sdl::MemoryCanvas>(memoryWindow, *textureMemory));
+    renderer->setRetained(keptFrames);
+    renderer->setWindowKept(keptFrames && windowKept);
+    return renderer;
 }
 
 /// A frame longer than this is a frame missed at 60 Hz.
@@ -325,8 +343,8 @@ void creation(SDL_Renderer* sdl, int runs) {
             // Cold: every picture's header, particle file and texture is read again; warm: the same screen
             // once more with those caches full.
             freshServices();
-            engine::sdl::SdlRenderer renderer(sdl, {1096, 640});
-            renderer.setRetained(keptFrames);
+            auto made = makeRenderer(sdl);
+            engine::sdl::SdlRenderer& renderer = *made;
             for (bool warm : {false, true}) {
                 auto start = Clock::now();
                 auto scene = engine::SceneRegistry::create(name);
@@ -349,6 +367,7 @@ void creation(SDL_Renderer* sdl, int runs) {
 int main(int argc, char** argv) {
     int runs = 5;
     bool twoCores = false;
+    bool inMemory = false;
     std::set<std::string> parts;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -360,6 +379,8 @@ int main(int argc, char** argv) {
             checkKeptEvery = std::atoi(argv[++i]);
         } else if (arg == "--whole-frames") {
             keptFrames = false;
+        } else if (arg == "--in-memory") {
+            inMemory = true;
         } else if (arg == "--paced") {
             paced = true;
         } else if (arg == "--swapped-window") {
@@ -370,7 +391,7 @@ int main(int argc, char** argv) {
             runs = std::atoi(arg.c_str());
         } else {
             std::printf("usage: bench_round_scenes [--two-cores] [--part round|preloaded|creation]... "
-                        "[--whole-frames] [--swapped-window] [--paced] "
+                        "[--whole-frames] [--swapped-window] [--in-memory] [--paced] "
                         "[--slow MS] [--check-kept N] [runs]\n");
             return 2;
         }
@@ -379,31 +400,31 @@ int main(int argc, char** argv) {
     if (twoCores && !bench::pinToTwoCores()) return 1;
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    auto window = std::make_optional<testsupport::HiddenWindow>("opengl");
+    auto window = std::make_optional<testsupport::HiddenWindow>(inMemory ? "software" : "opengl");
     if (!*window) {
         std::printf("%s\n", window->error().c_str());
         return 1;
     }
     SDL_Renderer* sdl = window->sdl();
+    if (inMemory) {
+        if (!engine::sdl::MemoryCanvas::drawsOn(window->window())) {
+            std::printf("the hidden window's pixels are not words the rasteriser draws\n");
+            return 1;
+        }
+        textureMemory.emplace(sdl);
+        memoryWindow = window->window();
+    }
     SDL_RendererInfo info;
     SDL_GetRendererInfo(sdl, &info);
-    std::printf("renderer: %s%s\n\n", info.name, twoCores ? ", on two cores with LP_NUM_THREADS=2" : "");
-    if (wanted("round")) {
-        engine::sdl::SdlRenderer renderer(sdl, {1096, 640});
-        renderer.setRetained(keptFrames);
-        renderer.setWindowKept(keptFrames && windowKept);
-        wholeRound(renderer, sdl, false);
-    }
-    if (wanted("preloaded")) {
-        // The same with the texture cache filled first: what is left is drawing alone.
-        engine::sdl::SdlRenderer renderer(sdl, {1096, 640});
-        renderer.setRetained(keptFrames);
-        renderer.setWindowKept(keptFrames && windowKept);
-        wholeRound(renderer, sdl, true);
-    }
+    std::printf("renderer: %s%s%s\n\n", info.name, inMemory ? ", frames drawn in memory" : "",
+                twoCores ? ", on two cores with LP_NUM_THREADS=2" : "");
+    if (wanted("round")) wholeRound(*makeRenderer(sdl), sdl, false);
+    // The same with the texture cache filled first: what is left is drawing alone.
+    if (wanted("preloaded")) wholeRound(*makeRenderer(sdl), sdl, true);
     if (wanted("creation")) creation(sdl, runs);
     run.reset();
     game::releaseApplication();
+    textureMemory.reset();
     window.reset();
     SDL_Quit();
     return 0;

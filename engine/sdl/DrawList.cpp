@@ -187,42 +187,20 @@ bool DrawList::same(const Command& a, const DrawList& other, const Command& b) c
                                              a.indexCount * sizeof(int)) == 0);
 }
 
-void DrawList::replay(SDL_Renderer* renderer, size_t from, size_t to, const SDL_Rect* only) const {
-    // Pictures drawn pixel for pixel are sampled nearest while they are, and blended again (as every picture
-    // is made to be) for any other drawing, a capture's included.
-    std::vector<SDL_Texture*> sampledNearest;
-    auto nearestWhile = [&](SDL_Texture* texture, bool nearest) {
-        auto it = std::find(sampledNearest.begin(), sampledNearest.end(), texture);
-        if (nearest == (it != sampledNearest.end())) return;
-        SDL_RenderFlush(renderer); // what is queued with the texture is drawn as it was sampled
-        SDL_SetTextureScaleMode(texture, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-        if (nearest)
-            sampledNearest.push_back(texture);
-        else
-            sampledNearest.erase(it);
-    };
+void DrawList::replay(FrameCanvas& canvas, size_t from, size_t to, const SDL_Rect* only) const {
     for (size_t i = from; i < to && i < commands_.size(); ++i) {
         const Command& c = commands_[i];
         if (only && !SDL_HasIntersection(&c.bounds, only)) continue;
         if (c.fill) {
-            SDL_SetRenderDrawBlendMode(renderer, c.blend);
-            SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
-            SDL_RenderFillRect(renderer, nullptr);
+            canvas.fill(c.color, c.blend);
             continue;
         }
-        const SDL_Vertex* v = &vertices_[c.firstVertex];
-        const int* idx = c.indexCount ? &indices_[c.firstIndex] : nullptr;
-        const int n = static_cast<int>(c.vertexCount), ni = static_cast<int>(c.indexCount);
-        if (c.texture) {
-            SDL_SetTextureBlendMode(c.texture, c.blend);
-            nearestWhile(c.texture, c.texelForPixel);
-        } else {
-            SDL_SetRenderDrawBlendMode(renderer, c.blend);
-        }
-        SDL_RenderGeometry(renderer, c.texture, v, n, idx, ni);
+        // Pictures drawn pixel for pixel are sampled nearest while they are.
+        canvas.triangles(c.texture, c.blend, c.texture && c.texelForPixel, &vertices_[c.firstVertex],
+                         static_cast<int>(c.vertexCount), c.indexCount ? &indices_[c.firstIndex] : nullptr,
+                         static_cast<int>(c.indexCount));
     }
-    while (!sampledNearest.empty())
-        nearestWhile(sampledNearest.back(), false);
+    canvas.finishDrawing();
 }
 
 size_t DrawList::commonHead(const DrawList& before, size_t beforeEnd, const DrawList& now, size_t end) {
@@ -328,41 +306,34 @@ long long RetainedTarget::costToShow(const DrawList& list, size_t end, int width
     return DrawList::redrawCost(shown_, shownEnd_, list, end);
 }
 
-void RetainedTarget::update(SDL_Renderer* renderer, SDL_Texture* target, int width, int height,
+void RetainedTarget::update(FrameCanvas& canvas, SDL_Texture* target, int width, int height,
                             const DrawList& list, size_t end, bool fresh) {
     fresh = fresh || target != shownTarget_ || width != shownW_ || height != shownH_;
-    SDL_SetRenderTarget(renderer, target);
+    canvas.setTarget(target);
     const SDL_Rect all{0, 0, width, height};
     if (fresh) {
         // A software rasteriser pays for every pixel cleared: not where the first picture sets them all.
         const bool clear = !list.overwrites(all, end);
         redrawn_ = (clear ? static_cast<long long>(width) * height : 0) + list.coveredArea(0, end);
-        if (clear) {
-            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-            SDL_RenderClear(renderer);
-        }
-        list.replay(renderer, 0, end);
+        if (clear) canvas.clear();
+        list.replay(canvas, 0, end);
     } else if (end > shownEnd_ && DrawList::commonHead(shown_, shownEnd_, list, end) == shownEnd_) {
         // What the target shows is how this list begins (a popup that stopped moving joins the kept frame,
         // a new piece lands on top): drawing the rest over it gives the same pixels as drawing it all.
         redrawn_ = list.coveredArea(shownEnd_, end);
-        list.replay(renderer, shownEnd_, end);
+        list.replay(canvas, shownEnd_, end);
     } else {
         const std::vector<SDL_Rect> damaged = DrawList::damage(shown_, shownEnd_, list, end);
         redrawn_ = 0;
         for (const SDL_Rect& r : damaged) {
-            SDL_RenderSetClipRect(renderer, &r);
+            canvas.setClip(&r);
             const bool clear = !list.overwrites(r, end);
             redrawn_ += (clear ? engine::sdl::area(r) : 0) + list.coveredArea(0, end, &r);
-            if (clear) {
-                // Clearing ignores the clip rectangle, a fill without blending does not.
-                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-                SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-                SDL_RenderFillRect(renderer, nullptr);
-            }
-            list.replay(renderer, 0, end, &r);
+            // Clearing ignores the clip rectangle, a fill without blending does not.
+            if (clear) canvas.fill(SDL_Color{0, 0, 0, 255}, SDL_BLENDMODE_NONE);
+            list.replay(canvas, 0, end, &r);
         }
-        SDL_RenderSetClipRect(renderer, nullptr);
+        canvas.setClip(nullptr);
     }
     shown_ = list;
     shownEnd_ = end;

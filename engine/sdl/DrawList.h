@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/sdl/FrameCanvas.h"
+
 #include <SDL_blendmode.h>
 #include <SDL_pixels.h>
 #include <SDL_rect.h>
@@ -22,9 +24,9 @@ public:
     void addFill(SDL_Color color, SDL_BlendMode blend, int width, int height);
     size_t size() const { return commands_.size(); }
 
-    /// Draws commands `from`..`to`-1 onto the renderer's current target; with `only`, just those that may
+    /// Draws commands `from`..`to`-1 onto the canvas's current target; with `only`, just those that may
     /// touch it.
-    void replay(SDL_Renderer* renderer, size_t from, size_t to, const SDL_Rect* only = nullptr) const;
+    void replay(FrameCanvas& canvas, size_t from, size_t to, const SDL_Rect* only = nullptr) const;
 
     /// Where the first `end` commands of `now` may give other pixels than the first `beforeEnd` of `before`,
     /// as a few rectangles (none when they draw the same).
@@ -92,7 +94,7 @@ class RetainedTarget {
 public:
     /// Makes `target` (`width` x `height`) show the first `end` commands of `list`. `fresh`: what the target
     /// holds is unknown (new, resized, or a texture the last list drew was destroyed since).
-    void update(SDL_Renderer* renderer, SDL_Texture* target, int width, int height, const DrawList& list,
+    void update(FrameCanvas& canvas, SDL_Texture* target, int width, int height, const DrawList& list,
                 size_t end, bool fresh);
     /// What an update to the first `end` commands of `list` would draw, in pixels as redrawnPixels() counts
     /// them, without drawing.

@@ -1,6 +1,7 @@
 #include "engine/sdl/FrameCompositor.h"
 
 #include "engine/sdl/PageTurn.h"
+#include "engine/sdl/TextureMemory.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,14 +10,14 @@
 namespace engine::sdl {
 
 FrameCompositor::~FrameCompositor() {
-    if (frame_) SDL_DestroyTexture(frame_);
+    if (frame_) destroyTexture(renderer_, frame_);
 }
 
 void FrameCompositor::setRetained(bool retained) {
     retained_ = retained;
     windowCurrent_ = false;
     if (!retained_ && frame_) {
-        SDL_DestroyTexture(frame_);
+        destroyTexture(renderer_, frame_);
         frame_ = nullptr;
     }
 }
@@ -59,11 +60,11 @@ void FrameCompositor::endFrame(int w, int h, bool fresh, PageTurn& pageTurn) {
         return;
     }
     if (frame_ && (frameW_ != w || frameH_ != h)) {
-        SDL_DestroyTexture(frame_);
+        destroyTexture(renderer_, frame_);
         frame_ = nullptr;
     }
     if (!frame_) {
-        frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        frame_ = makeTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
         frameW_ = w, frameH_ = h;
         frameShown_.forget();
         windowCurrent_ = false;
@@ -104,31 +105,27 @@ void FrameCompositor::endFrame(int w, int h, bool fresh, PageTurn& pageTurn) {
     }
     if (!frame_) {
         // No target to keep the frame in: everything straight onto the window.
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        mainList_.replay(renderer_, 0, mainList_.size());
+        canvas_->clear();
+        mainList_.replay(*canvas_, 0, mainList_.size());
         windowCurrent_ = false;
         changeWholeWindow(w, h);
         return;
     }
     if (pageTurning_)
-        pageShown_.update(renderer_, pageTurn.target(w, h), w, h, pageList_, pageList_.size(), fresh);
-    frameShown_.update(renderer_, frame_, w, h, mainList_, sceneEnd, fresh);
+        pageShown_.update(*canvas_, pageTurn.target(w, h), w, h, pageList_, pageList_.size(), fresh);
+    frameShown_.update(*canvas_, frame_, w, h, mainList_, sceneEnd, fresh);
     const long long page = pageTurning_ ? pageShown_.redrawnPixels() : 0;
     long long over = 0;
     for (const SDL_Rect& r : windowChanged_)
         over += mainList_.coveredArea(sceneEnd, mainList_.size(), &r);
     cost_ = {frameShown_.redrawnPixels() + page, over, mainList_.size(), page,
              DrawList::area(windowChanged_)};
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+    canvas_->setTarget(nullptr);
     if (pageTurning_) {
         // Only the part the page has lifted shows the incoming scene; the page covers the rest.
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        if (pageUncovered_.w > 0 && pageUncovered_.h > 0)
-            SDL_RenderCopy(renderer_, frame_, &pageUncovered_, &pageUncovered_);
-        mainList_.replay(renderer_, sceneEnd, mainList_.size());
+        canvas_->clear();
+        if (pageUncovered_.w > 0 && pageUncovered_.h > 0) canvas_->copy(frame_, &pageUncovered_);
+        mainList_.replay(*canvas_, sceneEnd, mainList_.size());
     } else {
         showOnWindow(w, h, sceneEnd);
     }
@@ -197,18 +194,16 @@ void FrameCompositor::drawUnlessUnchanged(int w, int h, bool fresh) {
         cost_ = {0, 0, lastScene_.size(), 0, 0};
         return;
     }
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    lastScene_.replay(renderer_, 0, lastScene_.size());
+    canvas_->clear();
+    lastScene_.replay(*canvas_, 0, lastScene_.size());
     changeWholeWindow(w, h);
     windowCurrent_ = true;
 }
 
 void FrameCompositor::stopRecording(int w, int h) {
     // What was recorded so far goes onto the window now, and the rest of the frame is drawn at once.
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    mainList_.replay(renderer_, 0, mainList_.size());
+    canvas_->clear();
+    mainList_.replay(*canvas_, 0, mainList_.size());
     lastScene_.clear();
     windowCurrent_ = false;
     changeWholeWindow(w, h);
@@ -220,22 +215,19 @@ void FrameCompositor::showOnWindow(int w, int h, size_t sceneEnd) {
         if (Uint8 alpha = 0; sceneEnd + 1 == mainList_.size() && mainList_.isShade(sceneEnd, alpha)) {
             // A fade's black layer over the kept frame is the kept frame darkened: one pass over the window
             // instead of two (to the eye the same; a level apart here and there).
-            const Uint8 light = static_cast<Uint8>(255 - alpha);
-            SDL_SetTextureColorMod(frame_, light, light, light);
-            SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
-            SDL_SetTextureColorMod(frame_, 255, 255, 255);
+            canvas_->copy(frame_, nullptr, static_cast<Uint8>(255 - alpha));
             return;
         }
-        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
-        mainList_.replay(renderer_, sceneEnd, mainList_.size());
+        canvas_->copy(frame_, nullptr);
+        mainList_.replay(*canvas_, sceneEnd, mainList_.size());
         return;
     }
     for (const SDL_Rect& r : windowChanged_) {
-        SDL_RenderSetClipRect(renderer_, &r);
-        SDL_RenderCopy(renderer_, frame_, &r, &r);
-        mainList_.replay(renderer_, sceneEnd, mainList_.size(), &r);
+        canvas_->setClip(&r);
+        canvas_->copy(frame_, &r);
+        mainList_.replay(*canvas_, sceneEnd, mainList_.size(), &r);
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    canvas_->setClip(nullptr);
 }
 
 void FrameCompositor::keepFrameAsPage(int w, int h, bool texturesSame, PageTurn& pageTurn) {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "engine/sdl/DrawList.h"
+#include "engine/sdl/SdlCanvas.h"
 
 #include <SDL.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace engine::sdl {
@@ -19,7 +21,8 @@ class PageTurn;
 /// SdlRenderer draws; this decides what of a recorded frame goes where.
 class FrameCompositor {
 public:
-    explicit FrameCompositor(SDL_Renderer* renderer) : renderer_(renderer) {}
+    explicit FrameCompositor(SDL_Renderer* renderer)
+        : renderer_(renderer), canvas_(std::make_unique<SdlCanvas>(renderer)) {}
     ~FrameCompositor();
     FrameCompositor(const FrameCompositor&) = delete;
     FrameCompositor& operator=(const FrameCompositor&) = delete;
@@ -33,6 +36,15 @@ public:
         long long shown = 0; // pixels of the window drawn (the kept frame copied there and what goes over it)
     };
 
+    /// Draws with `canvas` from now on instead of the SDL renderer (with kept frames: a MemoryCanvas); what
+    /// the window shows is forgotten.
+    void setCanvas(std::unique_ptr<FrameCanvas> canvas) {
+        canvas_ = std::move(canvas);
+        windowCurrent_ = false;
+        frameShown_.forget();
+        pageShown_.forget();
+    }
+    FrameCanvas& canvas() { return *canvas_; }
     void setRetained(bool retained);
     bool retained() const { return retained_; }
     void setUnchangedSkipped(bool skipped);
@@ -76,6 +88,7 @@ private:
     size_t keptEnd(int w, int h, size_t whole, bool fresh, const std::vector<SDL_Rect>& changed);
 
     SDL_Renderer* renderer_;
+    std::unique_ptr<FrameCanvas> canvas_;
     /// Kept frames: the window's and the turning page's lists, where the part drawn over the kept frame
     /// begins, and the kept textures.
     bool retained_ = false;

@@ -1,5 +1,7 @@
 #include "engine/sdl/PageTurn.h"
 
+#include "engine/sdl/TextureMemory.h"
+
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
@@ -12,15 +14,15 @@ PageTurn::~PageTurn() {
 }
 
 void PageTurn::drop() {
-    if (target_) SDL_DestroyTexture(target_);
+    if (target_) destroyTexture(renderer_, target_);
     target_ = nullptr;
     targetW_ = targetH_ = 0;
 }
 
 SDL_Texture* PageTurn::target(int width, int height) {
     if (target_ && targetW_ == width && targetH_ == height) return target_;
-    if (target_) SDL_DestroyTexture(target_);
-    target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (target_) destroyTexture(renderer_, target_);
+    target_ = makeTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
     targetW_ = width, targetH_ = height;
     if (target_) SDL_SetTextureScaleMode(target_, SDL_ScaleModeLinear);
     return target_;

@@ -1,6 +1,7 @@
 #include "engine/sdl/PartialPresent.h"
 
 #include "engine/base/Log.h"
+#include "engine/sdl/RendererChoice.h"
 
 #include <cstring>
 #include <string>
@@ -34,34 +35,18 @@ int noteCopyFailed(Display*, XErrorEvent*) {
     return 0;
 }
 
-/// Mesa's rasterisers that run on the CPU.
-bool drawsInSoftware(const char* glRenderer) {
-    if (!glRenderer) return false;
-    for (const char* name : {"llvmpipe", "softpipe", "swrast"})
-        if (std::strstr(glRenderer, name)) return true;
-    return false;
-}
-
 } // namespace
 
 std::unique_ptr<PartialPresent> PartialPresent::forWindow(SDL_Window* window, SDL_Renderer* renderer) {
-    SDL_RendererInfo info;
-    if (!window || !renderer || SDL_GetRendererInfo(renderer, &info) != 0 ||
-        std::strcmp(info.name, "opengl") != 0)
-        return nullptr;
+    const std::string glRenderer = openGlInSoftware(renderer);
+    if (!window || glRenderer.empty()) return nullptr;
     SDL_SysWMinfo wm;
     SDL_VERSION(&wm.version);
     if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) return nullptr;
-    // The renderer's context is current once it is made.
-    using GetString = const unsigned char* (*)(unsigned int);
-    constexpr unsigned int kGlRenderer = 0x1F01;
-    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
     auto queryExtensions =
         reinterpret_cast<Glx::QueryExtensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
     auto copySubBuffer = reinterpret_cast<Glx::CopySubBuffer>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
-    if (!getString || !queryExtensions || !copySubBuffer) return nullptr;
-    const char* glRenderer = reinterpret_cast<const char*>(getString(kGlRenderer));
-    if (!drawsInSoftware(glRenderer)) return nullptr;
+    if (!queryExtensions || !copySubBuffer) return nullptr;
     Display* display = wm.info.x11.display;
     const char* extensions = queryExtensions(display, DefaultScreen(display));
     if (!extensions || !std::strstr(extensions, "GLX_MESA_copy_sub_buffer")) return nullptr;

@@ -1,4 +1,5 @@
 #include "engine/sdl/PictureCache.h"
+#include "engine/sdl/TextureMemory.h"
 
 #include "engine/base/Log.h"
 #include "engine/scene/ParticleConfig.h"
@@ -14,12 +15,12 @@ namespace engine::sdl {
 PictureCache::~PictureCache() {
     loading_.reset();
     for (auto& [file, picture] : pictures_)
-        if (picture.texture) SDL_DestroyTexture(picture.texture);
+        if (picture.texture) destroyTexture(renderer_, picture.texture);
 }
 
 void PictureCache::destroy(LoadedPicture& picture) {
     if (!picture.texture) return;
-    SDL_DestroyTexture(picture.texture);
+    destroyTexture(renderer_, picture.texture);
     picture.texture = nullptr;
     bytes_ -= std::min(bytes_, picture.bytes);
     ++generation_;

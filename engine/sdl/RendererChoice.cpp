@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace engine::sdl {
@@ -27,6 +28,21 @@ std::string rendererFromEnvironment(const std::string& variable) {
     }
     log("render",
         variable + "='" + wanted + "' names no renderer (accepted: " + names + "); using the default");
+    return {};
+}
+
+std::string openGlInSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 || std::strcmp(info.name, "opengl") != 0)
+        return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const char* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+    if (!name) return {};
+    // Mesa's rasterisers that run on the CPU.
+    for (const char* software : {"llvmpipe", "softpipe", "swrast"})
+        if (std::strstr(name, software)) return name;
     return {};
 }
 

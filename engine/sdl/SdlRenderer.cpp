@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/sdl/SdlFonts.h"
 #include "engine/sdl/SdlSetup.h"
+#include "engine/sdl/TextureMemory.h"
 #include "engine/services/Services.h"
 
 #include <SDL.h>
@@ -67,7 +68,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size designSize)
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     applyTargetSize(w, h);
-    warmUp(SDL_ScaleModeLinear, true);
+    // Frames drawn in memory compile nothing.
+    if (!TextureMemory::of(renderer_)) warmUp(SDL_ScaleModeLinear, true);
 }
 
 void SdlRenderer::warmUp(SDL_ScaleMode sampling, bool everyBlend) {
@@ -192,8 +194,7 @@ void SdlRenderer::beginFrame() {
         recording_ = compositor_.beginWindowFrame(width_, height_);
         if (recording_) return;
     }
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    canvas().clear();
 }
 
 void SdlRenderer::endFrame() {
@@ -208,7 +209,8 @@ void SdlRenderer::endFrame() {
 void SdlRenderer::setRetained(bool retained) {
     // Kept frames sample a picture drawn pixel for pixel nearest, which the driver compiles apart; such
     // pictures are opaque or blended plainly (particles and added light are scaled).
-    if (retained && !std::exchange(warmedNearest_, true)) warmUp(SDL_ScaleModeNearest, false);
+    if (retained && !TextureMemory::of(renderer_) && !std::exchange(warmedNearest_, true))
+        warmUp(SDL_ScaleModeNearest, false);
     compositor_.setRetained(retained);
 }
 
@@ -218,11 +220,7 @@ void SdlRenderer::submit(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Ve
         recording_->addGeometry(texture, blend, vertices, vertexCount, indices, indexCount, width_, height_);
         return;
     }
-    if (texture)
-        SDL_SetTextureBlendMode(texture, blend);
-    else
-        SDL_SetRenderDrawBlendMode(renderer_, blend);
-    SDL_RenderGeometry(renderer_, texture, vertices, vertexCount, indices, indexCount);
+    canvas().triangles(texture, blend, false, vertices, vertexCount, indices, indexCount);
 }
 
 SDL_BlendMode SdlRenderer::blendOf(SDL_Texture* texture) {
@@ -233,7 +231,7 @@ SDL_BlendMode SdlRenderer::blendOf(SDL_Texture* texture) {
 
 void SdlRenderer::pushTarget(SDL_Texture* texture, int width, int height) {
     targets_.push_back({texture, width, height});
-    SDL_SetRenderTarget(renderer_, texture);
+    canvas().setTarget(texture);
     applyTargetSize(width, height);
 }
 
@@ -241,10 +239,10 @@ void SdlRenderer::popTarget() {
     targets_.pop_back();
     int w = 0, h = 0;
     if (targets_.empty()) {
-        SDL_SetRenderTarget(renderer_, nullptr);
+        canvas().setTarget(nullptr);
         SDL_GetRendererOutputSize(renderer_, &w, &h);
     } else {
-        SDL_SetRenderTarget(renderer_, targets_.back().texture);
+        canvas().setTarget(targets_.back().texture);
         w = targets_.back().width, h = targets_.back().height;
     }
     applyTargetSize(w, h);
@@ -370,7 +368,7 @@ void SdlRenderer::drawImage(const std::string& file, const TexturedQuad& whole, 
     if (recording_)
         recording_->addGeometry(tex, blendOf(tex), v, 4, indices, 6, width_, height_);
     else
-        SDL_RenderGeometry(renderer_, tex, v, 4, indices, 6);
+        canvas().triangles(tex, blendOf(tex), false, v, 4, indices, 6);
 }
 
 bool SdlRenderer::drawAsColour(const Picture& pic, const SDL_Vertex* corners, BlendFunc blend, bool plain) {
@@ -394,8 +392,7 @@ bool SdlRenderer::drawAsColour(const Picture& pic, const SDL_Vertex* corners, Bl
     if (recording_) {
         recording_->addGeometry(nullptr, mode, v, 4, indices, 6, width_, height_);
     } else {
-        SDL_SetRenderDrawBlendMode(renderer_, mode);
-        SDL_RenderGeometry(renderer_, nullptr, v, 4, indices, 6);
+        canvas().triangles(nullptr, mode, false, v, 4, indices, 6);
     }
     return true;
 }
@@ -426,7 +423,7 @@ void SdlRenderer::drawImageBatch(const std::string& file, const std::vector<Text
         recording_->addGeometry(tex, blendOf(tex), vertices_.data(), static_cast<int>(vertices_.size()),
                                 indices_.data(), static_cast<int>(indices_.size()), width_, height_);
     else
-        SDL_RenderGeometry(renderer_, tex, vertices_.data(), static_cast<int>(vertices_.size()),
+        canvas().triangles(tex, blendOf(tex), false, vertices_.data(), static_cast<int>(vertices_.size()),
                            indices_.data(), static_cast<int>(indices_.size()));
 }
 
@@ -459,7 +456,7 @@ void SdlRenderer::drawText(const std::string& text, const std::string& fontFile,
         recording_->addGeometry(picture->texture, blendOf(picture->texture), v, 4, indices, 6, width_,
                                 height_);
     else
-        SDL_RenderGeometry(renderer_, picture->texture, v, 4, indices, 6);
+        canvas().triangles(picture->texture, blendOf(picture->texture), false, v, 4, indices, 6);
 }
 
 void SdlRenderer::fillScreen(Color4B color) {
@@ -470,9 +467,7 @@ void SdlRenderer::fillScreen(Color4B color) {
         recording_->addFill(toSdl(color), SDL_BLENDMODE_BLEND, width_, height_);
         return;
     }
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
-    SDL_RenderFillRect(renderer_, nullptr);
+    canvas().fill(toSdl(color), SDL_BLENDMODE_BLEND);
 }
 
 void SdlRenderer::drawPageTurn(const std::function<void(Renderer&)>& drawOutgoing,
@@ -516,8 +511,7 @@ void SdlRenderer::drawPageTurn(const std::function<void(Renderer&)>& drawOutgoin
     }
     // The outgoing scene is the page, so it is drawn into a picture first.
     pushTarget(page, w, h);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    canvas().clear();
     drawOutgoing(*this);
     popTarget();
 
@@ -525,13 +519,13 @@ void SdlRenderer::drawPageTurn(const std::function<void(Renderer&)>& drawOutgoin
     // page has lifted. On a software rasteriser the pixels not drawn are most of the cost.
     SDL_Rect uncovered;
     if (PageTurn::uncovered(fold, design_, scaleX_, scaleY_, w, h, uncovered)) {
-        SDL_RenderSetClipRect(renderer_, &uncovered);
+        canvas().setClip(&uncovered);
         coverActive_ = true;
         coverDir_ = fold.toCorner;
         coverLine_ = fold.line;
         drawIncoming(*this);
         coverActive_ = false;
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        canvas().setClip(nullptr);
     }
     pageTurn_.drawCurl(fold, design_, scaleX_, scaleY_, curl);
 }
@@ -546,8 +540,7 @@ bool SdlRenderer::capturePng(const std::function<void()>& draw, const std::strin
 
 bool SdlRenderer::capture(const std::function<void()>& draw, const std::string& path) {
     int w = static_cast<int>(design_.width), h = static_cast<int>(design_.height);
-    SDL_Texture* target =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    SDL_Texture* target = makeTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!target) {
         log("render", std::string("cannot make a capture target: ") + SDL_GetError());
         return false;
@@ -556,10 +549,9 @@ bool SdlRenderer::capture(const std::function<void()>& draw, const std::string& 
     beginFrame();
     draw();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    bool ok = surface && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels,
-                                              surface->pitch) == 0;
+    bool ok = surface && canvas().readRgba(surface->pixels, surface->pitch);
     popTarget();
-    SDL_DestroyTexture(target);
+    destroyTexture(renderer_, target);
     if (ok) ok = IMG_SavePNG(surface, path.c_str()) == 0;
     if (!ok) log("render", "cannot write capture " + path + ": " + SDL_GetError());
     if (surface) SDL_FreeSurface(surface);

@@ -70,6 +70,9 @@ public:
     /// window with a GPU that swaps, where copying a kept frame would cost more than it saves. Off by
     /// default.
     void setUnchangedSkipped(bool skipped) { compositor_.setUnchangedSkipped(skipped); }
+    /// The window's frames are drawn on `canvas` (a MemoryCanvas, with kept frames) instead of with the SDL
+    /// renderer.
+    void drawFramesWith(std::unique_ptr<FrameCanvas> canvas) { compositor_.setCanvas(std::move(canvas)); }
     /// The window's pixels may be gone (uncovered, resized, restored): the next frame draws all of it.
     void windowLost() { compositor_.windowLost(); }
     /// Where the last frame drew on the window, in its pixels (the whole window unless it keeps its
@@ -115,6 +118,8 @@ private:
     bool underPage(const TexturedQuad& quad) const;
     void toVertices(const TexturedQuad& quad, SDL_Vertex* out) const;
     bool capture(const std::function<void()>& draw, const std::string& path);
+    /// What draws: the SDL renderer, or the window's own canvas in memory.
+    FrameCanvas& canvas() { return compositor_.canvas(); }
     /// Triangles drawn now, or recorded while a kept frame is.
     void submit(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Vertex* vertices, int vertexCount,
                 const int* indices, int indexCount);

@@ -46,12 +46,7 @@ SDL_Renderer* createRenderer(SDL_Window* window, bool vsync, bool headless,
     std::string named = rendererFromEnvironment(rendererVariable);
     const char* wanted = named.empty() ? nullptr : named.c_str();
     bool software = (wanted && std::string(wanted) == "software") || (!wanted && headless && kLeakChecked);
-    if (software) {
-        // Without this SDL would still make a GL context to show the software picture.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        placeBigBlocks(true);
-        return SDL_CreateRenderer(window, -1, flags | SDL_RENDERER_SOFTWARE);
-    }
+    if (software) return createSoftwareRenderer(window, flags);
     if (wanted && *wanted) SDL_SetHint(SDL_HINT_RENDER_DRIVER, wanted);
     if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags | SDL_RENDERER_ACCELERATED)) {
         SDL_RendererInfo info;
@@ -59,6 +54,11 @@ SDL_Renderer* createRenderer(SDL_Window* window, bool vsync, bool headless,
         return r;
     }
     log("render", std::string("no accelerated renderer (") + SDL_GetError() + "), drawing in software");
+    return createSoftwareRenderer(window, flags);
+}
+
+SDL_Renderer* createSoftwareRenderer(SDL_Window* window, Uint32 flags) {
+    // Without this SDL would still make a GL context to show the software picture.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     placeBigBlocks(true);
     return SDL_CreateRenderer(window, -1, flags | SDL_RENDERER_SOFTWARE);

@@ -2,6 +2,8 @@
 
 #include "engine/base/Types.h"
 
+#include <SDL_stdinc.h>
+
 #include <string>
 
 struct SDL_Window;
@@ -15,6 +17,10 @@ namespace engine::sdl {
 /// itself, which the leak checker would blame on every run.
 SDL_Renderer* createRenderer(SDL_Window* window, bool vsync, bool headless,
                              const std::string& rendererVariable);
+
+/// SDL's own software renderer for a window (`flags` besides SDL_RENDERER_SOFTWARE), drawing into the
+/// window's surface in memory.
+SDL_Renderer* createSoftwareRenderer(SDL_Window* window, Uint32 flags);
 
 /// Hands the system back the free pages the allocator still holds among its used ones. Worth it after a
 /// screen's pictures go: the many small ones leave holes the next screen's would otherwise stack on top of.

@@ -20,6 +20,12 @@ bool SdlWindow::createRenderer(bool vsync, bool headless, const std::string& ren
     return sdl_ != nullptr;
 }
 
+bool SdlWindow::useSoftwareRenderer() {
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    sdl_ = window_ ? createSoftwareRenderer(window_, SDL_RENDERER_TARGETTEXTURE) : nullptr;
+    return sdl_ != nullptr;
+}
+
 SdlRenderer& SdlWindow::createSurface(Size design) {
     renderer_ = std::make_unique<SdlRenderer>(sdl_, design);
     return *renderer_;

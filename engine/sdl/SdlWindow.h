@@ -26,6 +26,9 @@ public:
     /// SDL's renderer in it, chosen as createRenderer (SdlSetup) chooses, `rendererVariable` naming the
     /// environment variable that may choose it.
     bool createRenderer(bool vsync, bool headless, const std::string& rendererVariable);
+    /// SDL's software renderer in place of the one made (before createSurface): the window's pixels are then
+    /// in memory. False when it cannot be made; there is then no renderer.
+    bool useSoftwareRenderer();
     /// The engine's renderer over SDL's, for the game's design size (made again when asked again).
     SdlRenderer& createSurface(Size design);
     /// Tears down what was made, in order.

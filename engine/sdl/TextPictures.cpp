@@ -1,6 +1,7 @@
 #include "engine/sdl/TextPictures.h"
 
 #include "engine/sdl/SdlFonts.h"
+#include "engine/sdl/TextureMemory.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -15,13 +16,13 @@ constexpr size_t kMaxCachedTexts = 512;
 
 TextPictures::~TextPictures() {
     for (auto& [key, picture] : pictures_)
-        SDL_DestroyTexture(picture.texture);
+        destroyTexture(renderer_, picture.texture);
 }
 
 void TextPictures::destroyUnless(const std::function<bool(const Key&, const Picture&)>& keep) {
     for (auto it = pictures_.begin(); it != pictures_.end();) {
         if (!keep(it->first, it->second)) {
-            SDL_DestroyTexture(it->second.texture);
+            destroyTexture(renderer_, it->second.texture);
             it = pictures_.erase(it);
             ++generation_;
         } else {
@@ -42,7 +43,7 @@ const TextPictures::Picture* TextPictures::get(const std::string& text, const st
     if (!font) return nullptr;
     SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
     if (!surface) return nullptr;
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_Texture* tex = makeTextureFromSurface(renderer_, surface);
     Picture picture{tex, surface->w, surface->h, frame_};
     SDL_FreeSurface(surface);
     if (!tex) return nullptr;

@@ -1,5 +1,7 @@
 #include "engine/sdl/TextureLoad.h"
 
+#include "engine/sdl/TextureMemory.h"
+
 #include <SDL.h>
 #include <algorithm>
 #include <cstring>
@@ -20,7 +22,7 @@ TextureLoad::TextureLoad(SDL_Renderer* renderer, std::vector<unsigned char> byte
     : renderer_(renderer), decoder_(std::move(bytes)) {}
 
 TextureLoad::~TextureLoad() {
-    if (texture_) SDL_DestroyTexture(texture_);
+    if (texture_) destroyTexture(renderer_, texture_);
 }
 
 bool TextureLoad::step() {
@@ -155,7 +157,7 @@ void TextureLoad::shrink() {
 }
 
 void TextureLoad::createTexture() {
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texW_, texH_);
+    texture_ = makeTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texW_, texH_);
     if (!texture_) {
         error_ = std::string("cannot make a texture (") + SDL_GetError() + ")";
         stage_ = Stage::Done;
@@ -175,9 +177,9 @@ void TextureLoad::upload() {
     const uint8_t* first = halved ? halved_.data() + static_cast<size_t>(nextRow_) * pitch
                                   : pixels_.data() + static_cast<size_t>(keptY_ + nextRow_) * pitch +
                                         static_cast<size_t>(keptX_) * 4;
-    if (SDL_UpdateTexture(texture_, &band, first, static_cast<int>(pitch)) != 0) {
+    if (writeTexture(renderer_, texture_, &band, first, static_cast<int>(pitch)) != 0) {
         error_ = std::string("cannot make a texture (") + SDL_GetError() + ")";
-        SDL_DestroyTexture(texture_);
+        destroyTexture(renderer_, texture_);
         texture_ = nullptr;
         stage_ = Stage::Done;
         return;

@@ -2,11 +2,14 @@
 
 #include "engine/base/Log.h"
 #include "engine/host/WebLinks.h"
+#include "engine/sdl/MemoryCanvas.h"
 #include "engine/sdl/PartialPresent.h"
+#include "engine/sdl/RendererChoice.h"
 #include "engine/sdl/SdlAudioPlayer.h"
 #include "engine/sdl/SdlFonts.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/sdl/SdlSetup.h"
+#include "engine/sdl/TextureMemory.h"
 #include "engine/sdl/WindowManagerCheck.h"
 
 #include <algorithm>
@@ -102,9 +105,29 @@ bool WindowHost::open(std::string& error) {
         error = cannotOpenWindow(std::string(" (") + SDL_GetError() + "); run with --headless instead");
         return false;
     }
-    if (!surface_.createRenderer(true, false, programEnvironment(runConfig(), "RENDERER"))) {
+    const std::string rendererVariable = programEnvironment(runConfig(), "RENDERER");
+    if (!surface_.createRenderer(true, false, rendererVariable)) {
         error = std::string("no renderer for the window (") + SDL_GetError() + ")";
         return false;
+    }
+    // Without a graphics card Mesa draws OpenGL on the CPU, a few nanoseconds a pixel; the game's own
+    // rasteriser draws the little that changes in a frame for far less, into the window's pixels in memory.
+    // A renderer named in the environment is drawn with as it is.
+    const char* named = std::getenv(rendererVariable.c_str());
+    const std::string softwareGl = openGlInSoftware(surface_.sdl());
+    if (!softwareGl.empty() && !(named && *named)) {
+        if (surface_.useSoftwareRenderer() && MemoryCanvas::drawsOn(surface_.window())) {
+            textureMemory_ = std::make_unique<TextureMemory>(surface_.sdl());
+            log("render", "OpenGL in software (" + softwareGl +
+                              "): the window's frames are drawn in memory, each only where it changes");
+            return true;
+        }
+        log("render", std::string("the window's frames cannot be drawn in memory (") + SDL_GetError() +
+                          "): drawing them with OpenGL");
+        if (!surface_.createRenderer(true, false, rendererVariable)) {
+            error = std::string("no renderer for the window (") + SDL_GetError() + ")";
+            return false;
+        }
     }
     partialPresent_ = PartialPresent::forWindow(surface_.window(), surface_.sdl());
     return true;
@@ -119,7 +142,13 @@ void WindowHost::createSurface(Size designSize) {
     SdlRenderer& renderer = surface_.createSurface(designSize);
     // A small computer draws every pixel on its CPU: the window draws again only what changes.
     renderer.setRetained(true);
-    renderer.setWindowKept(partialPresent_ != nullptr);
+    memoryCanvas_ = nullptr;
+    if (textureMemory_) {
+        auto canvas = std::make_unique<MemoryCanvas>(surface_.window(), *textureMemory_);
+        memoryCanvas_ = canvas.get();
+        renderer.drawFramesWith(std::move(canvas));
+    }
+    renderer.setWindowKept(partialPresent_ != nullptr || memoryCanvas_ != nullptr);
 }
 
 double WindowHost::wallSeconds() const {
@@ -214,6 +243,8 @@ void WindowHost::present() {
     surface_.renderer()->endFrame();
     if (surface_.renderer()->windowChanged().empty()) {
         // Nothing changed: the window goes on showing the last frame.
+    } else if (memoryCanvas_) {
+        if (!memoryCanvas_->show(surface_.renderer()->windowChanged())) surface_.renderer()->windowLost();
     } else if (!partialPresent_)
         SDL_RenderPresent(surface_.sdl());
     else if (!partialPresent_->show(surface_.sdl(), surface_.renderer()->windowChanged()))

@@ -9,9 +9,11 @@
 
 namespace engine::sdl {
 
+class MemoryCanvas;
 class PartialPresent;
 class SdlAudioPlayer;
 class SdlRenderer;
+class TextureMemory;
 
 /// The game in a desktop window through SDL: a resizable window of the game's design size (F11 toggles full
 /// screen) drawn with vsync (where OpenGL draws in software, only each frame's changes, shown without
@@ -45,6 +47,10 @@ private:
     SdlTouches touches_;
     /// With OpenGL in software: frames shown a changed rectangle at a time instead of swapped whole.
     std::unique_ptr<PartialPresent> partialPresent_;
+    /// Without a graphics card: the textures' pixels in memory, and the canvas the window's frames are drawn
+    /// on (the engine's renderer owns it).
+    std::unique_ptr<TextureMemory> textureMemory_;
+    MemoryCanvas* memoryCanvas_ = nullptr;
     Size design_;
     /// Full screen made by hand (no window manager to grant it), and the window to go back to.
     bool fillingDisplay_ = false;

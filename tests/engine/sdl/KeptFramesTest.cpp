@@ -1,15 +1,18 @@
 // The window keeps its frame and draws again only where it changed (SdlRenderer::setRetained), and where the
 // window keeps its pixels too (setWindowKept) draws on it only what changed. Every frame so drawn must hold
 // exactly the pixels of the same frame drawn whole, as a capture draws it, through moving and appearing
-// pictures, a changing label, particles (a few and many), a fade and a page turn, on each of SDL's renderers.
+// pictures, a changing label, particles (a few and many), a fade and a page turn, on each of SDL's renderers
+// and on the window's canvas in memory (the game's own rasteriser, for a computer without a graphics card).
 #include "engine/actions/Actions.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/sdl/LeakChecked.h"
+#include "engine/sdl/MemoryCanvas.h"
 #include "engine/sdl/SdlFonts.h"
 #include "engine/sdl/SdlRenderer.h"
+#include "engine/sdl/TextureMemory.h"
 #include "engine/services/Services.h"
 #include "engine/testing/HeadlessEngine.h"
 #include "tests/support/HiddenWindow.h"
@@ -109,24 +112,32 @@ SDL_Surface* loadRgba(const std::string& file) {
     return rgba;
 }
 
-/// A renderer by SDL's name, and whether the window keeps its pixels from one frame to the next.
+/// A renderer by SDL's name (or "memory": SDL's software renderer for the textures, the frames drawn in
+/// memory by the game's own rasteriser), and whether the window keeps its pixels from one frame to the next.
 using Setup = std::tuple<std::string, bool>;
 
 class KeptFrames : public testing::TestWithParam<Setup> {
 protected:
     void SetUp() override {
         driver_ = std::get<0>(GetParam());
-        software_ = driver_ == "software";
+        inMemory_ = driver_ == "memory";
+        software_ = driver_ == "software" || inMemory_;
         // Mesa's GL driver leaks a few kilobytes by itself, which the leak checker would blame on the test.
         if (!software_ && engine::sdl::kLeakChecked) GTEST_SKIP() << "GL is not leak-checked";
-        window_.emplace(driver_);
+        window_.emplace(inMemory_ ? "software" : driver_);
         if (!window_->window()) FAIL() << window_->error();
         if (!*window_) GTEST_SKIP() << window_->error();
         sdl_ = window_->sdl();
         auto resources = std::make_unique<engine::FileResources>(kData);
         resources->setTextMeasurer(&engine::sdl::measureText);
         engine::Services::setResources(std::move(resources));
+        // Made before the renderer, so that every texture it makes keeps its pixels in memory.
+        if (inMemory_) memory_.emplace(sdl_);
         renderer_ = std::make_unique<engine::sdl::SdlRenderer>(sdl_, engine::Size(1096, 640));
+        if (inMemory_) {
+            ASSERT_TRUE(engine::sdl::MemoryCanvas::drawsOn(window_->window()));
+            renderer_->drawFramesWith(std::make_unique<engine::sdl::MemoryCanvas>(window_->window(), *memory_));
+        }
         renderer_->setRetained(true);
         // The offscreen window keeps what is drawn on it whatever the renderer (nothing swaps it).
         renderer_->setWindowKept(std::get<1>(GetParam()));
@@ -134,6 +145,7 @@ protected:
     }
     void TearDown() override {
         renderer_.reset();
+        memory_.reset();
         window_.reset();
     }
 
@@ -164,9 +176,11 @@ protected:
     engine::HeadlessEngine headless_;
     std::string driver_;
     bool software_ = false;
+    bool inMemory_ = false;
     testsupport::ScratchDir scratch_{"kept"};
     std::optional<testsupport::HiddenWindow> window_;
     SDL_Renderer* sdl_ = nullptr;
+    std::optional<engine::sdl::TextureMemory> memory_;
     std::unique_ptr<engine::sdl::SdlRenderer> renderer_;
     std::filesystem::path shot_;
 };
@@ -204,7 +218,8 @@ TEST_P(KeptFrames, EveryFrameHasThePixelsOfTheFrameDrawnWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, KeptFrames,
-                         testing::Combine(testing::Values(std::string("software"), std::string("opengl")),
+                         testing::Combine(testing::Values(std::string("software"), std::string("opengl"),
+                                                          std::string("memory")),
                                           testing::Bool()),
                          [](const testing::TestParamInfo<Setup>& info) {
                              return std::get<0>(info.param) +

@@ -1,5 +1,6 @@
-// Where OpenGL draws in software, the window shows each frame's changed rectangles instead of swapping, and
-// what the X server shows must be exactly the frame: pictures move over a background while the window goes
+// Where OpenGL draws in software, the window shows each frame's changed rectangles instead of swapping (its
+// frames drawn in memory by the game's own rasteriser, or, with the renderer named, by OpenGL), and what the
+// X server shows must be exactly the frame: pictures move over a background while the window goes
 // to full screen and back (its pixels lost each time) and come to rest, and the window's pixels, read from
 // the X server, are those of the same frame captured whole. Runs the window on an Xvfb of its own.
 #include "OwnXvfb.h"
@@ -31,6 +32,8 @@ namespace fs = std::filesystem;
 /// What the X server showed once the picture had come to rest.
 std::vector<std::uint8_t> shown;
 int shownWidth = 0, shownHeight = 0;
+/// The steps of the scene's schedule so far in this run.
+int ticks = 0;
 
 class SlideApplication : public engine::Application {
 public:
@@ -51,7 +54,6 @@ public:
         // back its place and size), then a look once they rest.
         scene->schedule(
             [](float) {
-                static int ticks = 0;
                 if (++ticks == 1 || ticks == 3) pushKey(SDLK_F11);
                 if (ticks == 6 && shown.empty()) xWindowPixels(theWindow(), shown, shownWidth, shownHeight);
             },
@@ -63,16 +65,19 @@ public:
     void applicationWillEnterForeground() override {}
 };
 
-TEST(WindowShowsChanges, WhatTheXServerShowsIsTheFrameDrawnWhole) {
-#ifndef ENGINE_X11
-    GTEST_SKIP() << "built without X11";
-#endif
-    // Mesa's GL driver leaks a few kilobytes by itself, which the leak checker would blame on the test.
-    if (engine::sdl::kLeakChecked) GTEST_SKIP() << "GL is not leak-checked";
+/// Runs the sliding pictures in a window on its own X server and compares what it shows with the frame
+/// captured whole; `named` is the renderer the environment names (empty: the window's own choice), `expected`
+/// what the log must say of how the window is drawn (else the test is skipped: the window swaps here).
+void expectTheFrameShown(const char* named, const std::string& expected) {
     OwnXvfb server;
     ASSERT_FALSE(server.display().empty()) << "Xvfb could not be started (scripts/setup --with-test-tools)";
+    if (*named)
+        setenv("ENGINE_TEST_RENDERER", named, 1);
+    else
+        unsetenv("ENGINE_TEST_RENDERER");
     SlideApplication app;
     shown.clear();
+    ticks = 0;
     const testsupport::ScratchDir scratch("window-changes");
     const fs::path& dir = scratch.path();
     std::ofstream(dir / "still.txt") << "at 2.3 capture still.png\n";
@@ -82,11 +87,12 @@ TEST(WindowShowsChanges, WhatTheXServerShowsIsTheFrameDrawnWhole) {
                               "--store", (dir / "store.sqlite").string(), "--script",
                               (dir / "still.txt").string(), "--capture", dir.string(), "--until", "2.6"});
     const std::string log = testing::internal::GetCapturedStderr();
+    unsetenv("ENGINE_TEST_RENDERER");
     SDL_Surface* loaded = IMG_Load((dir / "still.png").string().c_str());
     SDL_Surface* whole = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
     if (loaded) SDL_FreeSurface(loaded);
     ASSERT_EQ(status, 0) << log;
-    if (log.find("the window shows each frame's changes only") == std::string::npos) {
+    if (log.find(expected) == std::string::npos) {
         if (whole) SDL_FreeSurface(whole);
         GTEST_SKIP() << "the window swaps here (OpenGL is not drawn in software): " << log;
     }
@@ -108,6 +114,22 @@ TEST(WindowShowsChanges, WhatTheXServerShowsIsTheFrameDrawnWhole) {
     }
     SDL_FreeSurface(whole);
     EXPECT_EQ(worst, 0) << differing << " rows of the window differ from the frame drawn whole";
+}
+
+TEST(WindowShowsChanges, WhatTheXServerShowsIsTheFrameDrawnWhole) {
+#ifndef ENGINE_X11
+    GTEST_SKIP() << "built without X11";
+#endif
+    // Mesa's GL driver leaks a few kilobytes by itself, which the leak checker would blame on the test.
+    if (engine::sdl::kLeakChecked) GTEST_SKIP() << "GL is not leak-checked";
+    {
+        SCOPED_TRACE("the frames drawn in memory");
+        expectTheFrameShown("", "the window's frames are drawn in memory");
+    }
+    {
+        SCOPED_TRACE("the frames drawn with OpenGL");
+        expectTheFrameShown("opengl", "the window shows each frame's changes only");
+    }
 }
 
 } // namespace
