@@ -2,6 +2,7 @@
 // the same scenes go through both and are compared pixel by pixel; where GL's rounding leaves no doubt the
 // results must be exact.
 #include "engine/sdl/PixelRaster.h"
+#include "engine/sdl/LeakChecked.h"
 #include "tests/support/HiddenWindow.h"
 
 #include <SDL.h>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -142,15 +144,18 @@ private:
 class PixelRasterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!gl_.ready()) GTEST_SKIP() << "no OpenGL renderer here: " << gl_.error();
+        // Mesa's GL driver leaks a few kilobytes by itself, which the leak checker would blame on the test.
+        if (engine::sdl::kLeakChecked) GTEST_SKIP() << "GL is not leak-checked";
+        glCanvas_.emplace();
+        if (!glCanvas_->ready()) GTEST_SKIP() << "no OpenGL renderer here: " << glCanvas_->error();
     }
     /// Both sides' result of `draw`, each starting from the background, compared within `tolerance`.
     template <class GlDraw, class OurDraw>
     void expectSame(const GlDraw& glDraw, const OurDraw& ourDraw, int tolerance, const std::string& what) {
         PixelImage start = background();
-        gl_.start(start);
+        glCanvas_->start(start);
         glDraw();
-        PixelImage fromGl = gl_.read();
+        PixelImage fromGl = glCanvas_->read();
         PixelImage ours = background();
         ourDraw(ours.view());
         const Difference d = compare(fromGl.view(), ours.view(), tolerance);
@@ -172,7 +177,8 @@ protected:
         }
     }
 
-    GlCanvas gl_;
+    /// Made in SetUp: not at all where GL may not be used.
+    std::optional<GlCanvas> glCanvas_;
     const SDL_Rect whole_{0, 0, kW, kH};
 };
 
@@ -241,14 +247,14 @@ std::vector<Scene> scenes() {
 TEST_F(PixelRasterTest, TrianglesDrawAsOpenGlDoes) {
     PixelImage pic = picture();
     for (const Scene& scene : scenes()) {
-        SDL_Texture* texture = scene.textured ? gl_.texture(pic, scene.linear, scene.blend) : nullptr;
+        SDL_Texture* texture = scene.textured ? glCanvas_->texture(pic, scene.linear, scene.blend) : nullptr;
         PixelView picView = pic.view();
         expectSame(
             [&] {
-                SDL_RenderSetClipRect(gl_.sdl(), &scene.clip);
-                if (!texture) SDL_SetRenderDrawBlendMode(gl_.sdl(), scene.blend);
-                SDL_RenderGeometry(gl_.sdl(), texture, scene.vertices.data(), int(scene.vertices.size()),
-                                   nullptr, 0);
+                SDL_RenderSetClipRect(glCanvas_->sdl(), &scene.clip);
+                if (!texture) SDL_SetRenderDrawBlendMode(glCanvas_->sdl(), scene.blend);
+                SDL_RenderGeometry(glCanvas_->sdl(), texture, scene.vertices.data(),
+                                   int(scene.vertices.size()), nullptr, 0);
             },
             [&](PixelView target) {
                 raster::triangles(target, scene.clip, scene.textured ? &picView : nullptr, scene.linear,
@@ -275,9 +281,9 @@ TEST_F(PixelRasterTest, FillsAsOpenGlDoes) {
     for (const Case& c : cases)
         expectSame(
             [&] {
-                SDL_SetRenderDrawColor(gl_.sdl(), c.colour.r, c.colour.g, c.colour.b, c.colour.a);
-                SDL_SetRenderDrawBlendMode(gl_.sdl(), c.blend);
-                SDL_RenderFillRect(gl_.sdl(), &clip);
+                SDL_SetRenderDrawColor(glCanvas_->sdl(), c.colour.r, c.colour.g, c.colour.b, c.colour.a);
+                SDL_SetRenderDrawBlendMode(glCanvas_->sdl(), c.blend);
+                SDL_RenderFillRect(glCanvas_->sdl(), &clip);
             },
             [&](PixelView target) { raster::fill(target, clip, c.colour, c.blend); }, c.tolerance, c.name);
 }
@@ -289,15 +295,15 @@ TEST_F(PixelRasterTest, CopiesWithLightAsOpenGlDoes) {
     for (int y = 0; y < kH / 2; ++y)
         for (int x = 0; x < kW; ++x)
             std::swap(s.pixels[y * kW + x], s.pixels[(kH - 1 - y) * kW + (kW - 1 - x)]);
-    SDL_Texture* texture = gl_.texture(source, false, SDL_BLENDMODE_NONE);
+    SDL_Texture* texture = glCanvas_->texture(source, false, SDL_BLENDMODE_NONE);
     const SDL_Rect dst{9, 6, 50, 40}, clip{0, 10, 40, kH};
     for (Uint8 light : {Uint8(255), Uint8(200), Uint8(77), Uint8(0)})
         expectSame(
             [&] {
-                SDL_RenderSetClipRect(gl_.sdl(), &clip);
+                SDL_RenderSetClipRect(glCanvas_->sdl(), &clip);
                 SDL_SetTextureColorMod(texture, light, light, light);
                 const SDL_Rect from{20, 13, dst.w, dst.h};
-                SDL_RenderCopy(gl_.sdl(), texture, &from, &dst);
+                SDL_RenderCopy(glCanvas_->sdl(), texture, &from, &dst);
             },
             [&](PixelView target) { raster::copy(target, clip, dst, s, 20, 13, light); },
             light == 255 ? 0 : 1, "copy with light " + std::to_string(light));
@@ -354,11 +360,11 @@ TEST_F(PixelRasterTest, MeshSharingEdgesDrawsAsOpenGlDoes) {
         }
     PixelImage pic = picture();
     PixelView picView = pic.view();
-    SDL_Texture* texture = gl_.texture(pic, true, SDL_BLENDMODE_BLEND);
+    SDL_Texture* texture = glCanvas_->texture(pic, true, SDL_BLENDMODE_BLEND);
     expectSame(
         [&] {
-            SDL_RenderGeometry(gl_.sdl(), texture, vertices.data(), int(vertices.size()), indices.data(),
-                               int(indices.size()));
+            SDL_RenderGeometry(glCanvas_->sdl(), texture, vertices.data(), int(vertices.size()),
+                               indices.data(), int(indices.size()));
         },
         [&](PixelView target) {
             raster::triangles(target, whole_, &picView, true, SDL_BLENDMODE_BLEND, vertices.data(),
