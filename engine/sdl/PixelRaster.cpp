@@ -440,13 +440,14 @@ template <bool clamped> const uint32_t* nearest(const Texture& t, Span& s, int n
 }
 
 #if RASTER_SSE2
-/// Bilinear two pixels a turn, all texels inside the texture (so the two of a row next to each other are one
-/// 64-bit load), as the plain loop in linear() computes. Along one texel row (`level`: a picture scaled
-/// but not turned) the rows and their weights are found once. With `over` the pixels are alpha blended onto
-/// `out`, the row; else they are stored in `out`, which has room for an even count. Returns how many pixels
-/// it did: all.
-template <bool level, bool smooth, bool over>
+/// Bilinear two pixels a turn, as the plain loop in linear() computes. Where all texels lie inside the
+/// texture the two of a row next to each other are one 64-bit load; a `clamped` run clamps each index. Along
+/// one texel row (`level`: a picture scaled but not turned) the rows and their weights are found once. With
+/// `over` the pixels are alpha blended onto `out`, the row; else they are stored in `out`, which has room for
+/// an even count. Returns how many pixels it did: all.
+template <bool level, bool smooth, bool over, bool clamped = false>
 int linearPairs(const Texture& t, Span& s, int n, uint32_t colour, uint32_t* out) {
+    static_assert(!(level && clamped), "a clamped run finds its rows pixel by pixel");
     // Locals, not the span's fields: the stores to `out` would otherwise make the compiler reload them.
     const uint32_t* const pixels = t.pixels;
     const ptrdiff_t pitch = t.pitch;
@@ -456,7 +457,7 @@ int linearPairs(const Texture& t, Span& s, int n, uint32_t colour, uint32_t* out
     const __m128i alphaOne = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0), full = _mm_set1_epi16(255);
     const bool white = !smooth && colour == 0xFFFFFFFFu;
     SmoothLanes colours(s);
-    const uint32_t* levelRow = pixels + ptrdiff_t(sv >> 32) * pitch;
+    const uint32_t* levelRow = level ? pixels + ptrdiff_t(sv >> 32) * pitch : nullptr;
     const __m128i levelTop = load(kWeights[(sv >> 24) & 0xFF].first);
     const __m128i levelBottom = load(kWeights[(sv >> 24) & 0xFF].second);
     // One pixel's four texels: its row pair's two loads.
@@ -464,9 +465,20 @@ int linearPairs(const Texture& t, Span& s, int n, uint32_t colour, uint32_t* out
         __m128i top, bottom;
     };
     auto fetch = [&](int64_t u, int64_t v) {
-        const uint32_t* row = (level ? levelRow : pixels + ptrdiff_t(v >> 32) * pitch) + ptrdiff_t(u >> 32);
-        return Texels{_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row)),
-                      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + pitch))};
+        if constexpr (clamped) { // at the texture's edge the two texels of a row may be one and the same
+            const int x0 = clampIndex(u >> 32, t.width), x1 = clampIndex((u >> 32) + 1, t.width);
+            const uint32_t* row0 = pixels + ptrdiff_t(clampIndex(v >> 32, t.height)) * pitch;
+            const uint32_t* row1 = pixels + ptrdiff_t(clampIndex((v >> 32) + 1, t.height)) * pitch;
+            auto two = [](uint32_t a, uint32_t b) {
+                return _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(a)), _mm_cvtsi32_si128(int(b)));
+            };
+            return Texels{two(row0[x0], row0[x1]), two(row1[x0], row1[x1])};
+        } else {
+            const uint32_t* row =
+                (level ? levelRow : pixels + ptrdiff_t(v >> 32) * pitch) + ptrdiff_t(u >> 32);
+            return Texels{_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row)),
+                          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + pitch))};
+        }
     };
     // Its two texel columns, each mixed down its two rows, then weighted across.
     auto down = [&](const Texels& x, int64_t u, int64_t v) {
@@ -530,12 +542,12 @@ template <bool clamped, bool smooth, bool over = false>
 void linear(const Texture& t, Span& s, int n, uint32_t colour, uint32_t* out) {
     int i = 0;
 #if RASTER_SSE2
-    if constexpr (!clamped) {
-        if (s.dv == 0)
-            i = linearPairs<true, smooth, over>(t, s, n, colour, out);
-        else
-            i = linearPairs<false, smooth, over>(t, s, n, colour, out);
-    }
+    if constexpr (clamped)
+        i = linearPairs<false, smooth, over, true>(t, s, n, colour, out);
+    else if (s.dv == 0)
+        i = linearPairs<true, smooth, over>(t, s, n, colour, out);
+    else
+        i = linearPairs<false, smooth, over>(t, s, n, colour, out);
 #endif
     for (; i < n; ++i, s.u += s.du, s.v += s.dv) {
         const int64_t su = s.u - kLinearShift, sv = s.v - kLinearShift;

@@ -25,7 +25,8 @@ void copy(PixelView target, const SDL_Rect& clip, const SDL_Rect& dst, PixelView
 /// every three vertices are one triangle); `texture` null draws the vertex colours only; `linear` samples
 /// the texture bilinearly (else nearest); `blend` one of SDL_BLENDMODE_NONE, _BLEND, _ADD, _MOD, _MUL or
 /// a mode made with SDL_ComposeCustomBlendMode. An index outside the vertices draws nothing at all, as in
-/// SDL; a triangle with a vertex that is not finite or beyond a million pixels from the origin is left out.
+/// SDL; a triangle with a vertex that is not finite or more than 2^20 (about a million) pixels from the
+/// origin is left out.
 void triangles(PixelView target, const SDL_Rect& clip, const PixelView* texture, bool linear,
                SDL_BlendMode blend, const SDL_Vertex* vertices, int vertexCount, const int* indices,
                int indexCount);
