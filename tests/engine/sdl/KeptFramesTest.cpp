@@ -136,7 +136,8 @@ protected:
         renderer_ = std::make_unique<engine::sdl::SdlRenderer>(sdl_, engine::Size(1096, 640));
         if (inMemory_) {
             ASSERT_TRUE(engine::sdl::MemoryCanvas::drawsOn(window_->window()));
-            renderer_->drawFramesWith(std::make_unique<engine::sdl::MemoryCanvas>(window_->window(), *memory_));
+            renderer_->drawFramesWith(
+                std::make_unique<engine::sdl::MemoryCanvas>(window_->window(), *memory_));
         }
         renderer_->setRetained(true);
         // The offscreen window keeps what is drawn on it whatever the renderer (nothing swaps it).
