@@ -365,10 +365,7 @@ void SdlRenderer::drawImage(const std::string& file, const TexturedQuad& whole, 
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
     else
         setBlend(tex, blend);
-    if (recording_)
-        recording_->addGeometry(tex, blendOf(tex), v, 4, indices, 6, width_, height_);
-    else
-        canvas().triangles(tex, blendOf(tex), false, v, 4, indices, 6);
+    submit(tex, blendOf(tex), v, 4, indices, 6);
 }
 
 bool SdlRenderer::drawAsColour(const Picture& pic, const SDL_Vertex* corners, BlendFunc blend, bool plain) {
@@ -389,11 +386,7 @@ bool SdlRenderer::drawAsColour(const Picture& pic, const SDL_Vertex* corners, Bl
                       static_cast<Uint8>(pic.colour[3] ? corners[i].color.a : 0)};
     }
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
-    if (recording_) {
-        recording_->addGeometry(nullptr, mode, v, 4, indices, 6, width_, height_);
-    } else {
-        canvas().triangles(nullptr, mode, false, v, 4, indices, 6);
-    }
+    submit(nullptr, mode, v, 4, indices, 6);
     return true;
 }
 
@@ -419,12 +412,8 @@ void SdlRenderer::drawImageBatch(const std::string& file, const std::vector<Text
     vertices_.resize(n * 4);
     indices_.resize(n * 6);
     setBlend(tex, blend);
-    if (recording_)
-        recording_->addGeometry(tex, blendOf(tex), vertices_.data(), static_cast<int>(vertices_.size()),
-                                indices_.data(), static_cast<int>(indices_.size()), width_, height_);
-    else
-        canvas().triangles(tex, blendOf(tex), false, vertices_.data(), static_cast<int>(vertices_.size()),
-                           indices_.data(), static_cast<int>(indices_.size()));
+    submit(tex, blendOf(tex), vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+           static_cast<int>(indices_.size()));
 }
 
 void SdlRenderer::drawText(const std::string& text, const std::string& fontFile, float fontSize,
@@ -452,11 +441,7 @@ void SdlRenderer::drawText(const std::string& text, const std::string& fontFile,
     SDL_Vertex v[4];
     toVertices(quad, v);
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
-    if (recording_)
-        recording_->addGeometry(picture->texture, blendOf(picture->texture), v, 4, indices, 6, width_,
-                                height_);
-    else
-        canvas().triangles(picture->texture, blendOf(picture->texture), false, v, 4, indices, 6);
+    submit(picture->texture, blendOf(picture->texture), v, 4, indices, 6);
 }
 
 void SdlRenderer::fillScreen(Color4B color) {

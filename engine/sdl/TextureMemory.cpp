@@ -2,7 +2,6 @@
 
 #include <SDL_render.h>
 
-#include <algorithm>
 #include <vector>
 
 namespace engine::sdl {
@@ -32,13 +31,6 @@ TextureMemory* TextureMemory::of(SDL_Renderer* renderer) {
 PixelImage* TextureMemory::find(SDL_Texture* texture) {
     auto it = images_.find(texture);
     return it == images_.end() ? nullptr : &it->second;
-}
-
-size_t TextureMemory::bytes() const {
-    size_t total = 0;
-    for (const auto& [texture, image] : images_)
-        total += image.bytes();
-    return total;
 }
 
 void TextureMemory::made(SDL_Texture* texture, int width, int height) {

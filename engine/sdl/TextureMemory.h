@@ -5,7 +5,6 @@
 #include <SDL_pixels.h>
 #include <SDL_rect.h>
 
-#include <cstddef>
 #include <unordered_map>
 
 struct SDL_Renderer;
@@ -29,8 +28,6 @@ public:
     static TextureMemory* of(SDL_Renderer* renderer);
     /// A texture's pixels; null for one made before this or not through the functions below.
     PixelImage* find(SDL_Texture* texture);
-    /// Bytes of pixels held.
-    size_t bytes() const;
 
     void made(SDL_Texture* texture, int width, int height);
     void forget(SDL_Texture* texture) { images_.erase(texture); }
