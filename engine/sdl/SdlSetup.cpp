@@ -2,7 +2,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/sdl/LeakChecked.h"
-#include "engine/sdl/RendererChoice.h"
 #include "engine/sdl/SdlFonts.h"
 
 #include <SDL.h>
@@ -38,12 +37,10 @@ void releaseFreedMemory() {
 #endif
 }
 
-SDL_Renderer* createRenderer(SDL_Window* window, bool vsync, bool headless,
-                             const std::string& rendererVariable) {
+SDL_Renderer* createRenderer(SDL_Window* window, bool vsync, bool headless, const std::string& named) {
     Uint32 flags = SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     // Naming a driver would otherwise turn SDL's batching of draw calls off.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    std::string named = rendererFromEnvironment(rendererVariable);
     const char* wanted = named.empty() ? nullptr : named.c_str();
     bool software = (wanted && std::string(wanted) == "software") || (!wanted && headless && kLeakChecked);
     if (software) return createSoftwareRenderer(window, flags);

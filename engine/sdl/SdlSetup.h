@@ -11,12 +11,11 @@ struct SDL_Renderer;
 
 namespace engine::sdl {
 
-/// Picks SDL's renderer for a window: the environment variable `rendererVariable` (the program's
-/// <NAME>_RENDERER) names one ("software" for exact, repeatable pixels), else the accelerated one, else
-/// software. Sanitizer builds draw headless captures in software: Mesa's GL driver leaks a few kilobytes by
-/// itself, which the leak checker would blame on every run.
-SDL_Renderer* createRenderer(SDL_Window* window, bool vsync, bool headless,
-                             const std::string& rendererVariable);
+/// Picks SDL's renderer for a window: the one `named` (as the environment names it, rendererFromEnvironment;
+/// "software" for exact, repeatable pixels), else the accelerated one, else software. Sanitizer builds draw
+/// headless captures in software: Mesa's GL driver leaks a few kilobytes by itself, which the leak checker
+/// would blame on every run.
+SDL_Renderer* createRenderer(SDL_Window* window, bool vsync, bool headless, const std::string& named);
 
 /// SDL's own software renderer for a window (`flags` besides SDL_RENDERER_SOFTWARE), drawing into the
 /// window's surface in memory.

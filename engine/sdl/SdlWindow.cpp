@@ -1,5 +1,6 @@
 #include "engine/sdl/SdlWindow.h"
 
+#include "engine/sdl/RendererChoice.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/sdl/SdlSetup.h"
 
@@ -16,7 +17,8 @@ bool SdlWindow::createWindow(const std::string& title, int x, int y, Size size, 
 }
 
 bool SdlWindow::createRenderer(bool vsync, bool headless, const std::string& rendererVariable) {
-    sdl_ = window_ ? engine::sdl::createRenderer(window_, vsync, headless, rendererVariable) : nullptr;
+    named_ = rendererFromEnvironment(rendererVariable);
+    sdl_ = window_ ? engine::sdl::createRenderer(window_, vsync, headless, named_) : nullptr;
     return sdl_ != nullptr;
 }
 

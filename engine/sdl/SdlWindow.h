@@ -26,6 +26,9 @@ public:
     /// SDL's renderer in it, chosen as createRenderer (SdlSetup) chooses, `rendererVariable` naming the
     /// environment variable that may choose it.
     bool createRenderer(bool vsync, bool headless, const std::string& rendererVariable);
+    /// Whether the environment named the renderer the last createRenderer made (a name SDL does not know
+    /// counts as none).
+    bool rendererNamed() const { return !named_.empty(); }
     /// SDL's software renderer in place of the one made (before createSurface): the window's pixels are then
     /// in memory. False when it cannot be made; there is then no renderer.
     bool useSoftwareRenderer();
@@ -42,6 +45,7 @@ public:
 private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
+    std::string named_;
     std::unique_ptr<SdlRenderer> renderer_;
 };
 

@@ -113,9 +113,8 @@ bool WindowHost::open(std::string& error) {
     // Without a graphics card Mesa draws OpenGL on the CPU, a few nanoseconds a pixel; the game's own
     // rasteriser draws the little that changes in a frame for far less, into the window's pixels in memory.
     // A renderer named in the environment is drawn with as it is.
-    const char* named = std::getenv(rendererVariable.c_str());
     const std::string softwareGl = openGlInSoftware(surface_.sdl());
-    if (!softwareGl.empty() && !(named && *named)) {
+    if (!softwareGl.empty() && !surface_.rendererNamed()) {
         if (surface_.useSoftwareRenderer() && MemoryCanvas::drawsOn(surface_.window())) {
             textureMemory_ = std::make_unique<TextureMemory>(surface_.sdl());
             log("render", "OpenGL in software (" + softwareGl +
